@@ -1,0 +1,130 @@
+#include "engine/core/resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/field_codec.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(fs::path root) : m_Root(std::move(root)) {
+  std::error_code ec;
+  m_CanonicalRoot = fs::weakly_canonical(m_Root, ec);
+  if (ec) m_CanonicalRoot = fs::absolute(m_Root);
+  RegisterLoader<TextAsset>({".json", ".txt", ".bytes"}, [](const fs::path& f, const std::string&) {
+    return std::make_shared<TextAsset>(TextAsset{ReadFile(f)});
+  });
+}
+
+std::string Resources::CheckPath(std::string_view path) {
+  if (path.empty()) return "empty resource path";
+  if (path.front() == '/' || path.front() == '\\') return "absolute resource path";
+  if (path.size() > 1 && path[1] == ':') return "absolute resource path";
+  if (path.find('\0') != std::string_view::npos) return "resource path contains a NUL byte";
+  // Any ".." component, with either separator.
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return "resource path contains '..'";
+    start = end + 1;
+  }
+  return {};
+}
+
+std::optional<fs::path> Resources::Locate(std::string_view path, const std::vector<std::string>& extensions,
+                                          std::string* error) const {
+  if (std::string why = CheckPath(path); !why.empty()) {
+    if (error) *error = why + ": '" + std::string(path) + "'";
+    return std::nullopt;
+  }
+  for (const std::string& ext : extensions) {
+    fs::path candidate = m_Root / (std::string(path) + ext);
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    // A link inside the root may still point outside it.
+    fs::path real = fs::weakly_canonical(candidate, ec);
+    if (ec) continue;
+    auto rootStr = m_CanonicalRoot.native();
+    if (real.native().compare(0, rootStr.size(), rootStr) != 0 ||
+        (real.native().size() > rootStr.size() && real.native()[rootStr.size()] != '/')) {
+      if (error) *error = "resource path leaves the resource root: '" + std::string(path) + "'";
+      return std::nullopt;
+    }
+    return candidate;
+  }
+  if (error) *error = "no resource '" + std::string(path) + "'";
+  return std::nullopt;
+}
+
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path) {
+  auto key = std::make_pair(type, std::string(path));
+  if (auto it = m_Cache.find(key); it != m_Cache.end()) return it->second;
+  auto loader = m_Loaders.find(type);
+  if (loader == m_Loaders.end()) {
+    m_LastError = std::string("no loader for this kind of resource: '") + std::string(path) + "'";
+    Log::Error(m_LastError);
+    return nullptr;
+  }
+  std::string why;
+  auto file = Locate(path, loader->second.extensions, &why);
+  if (!file) {
+    m_LastError = why;
+    if (why.rfind("no resource", 0) != 0) Log::Error(why);  // refused paths are always reported
+    return nullptr;
+  }
+  try {
+    auto res = loader->second.load(*file, std::string(path));
+    m_Cache[key] = res;
+    return res;
+  } catch (const std::exception& e) {
+    // Loaders that throw LoadError already name the file.
+    m_LastError = dynamic_cast<const LoadError*>(&e) ? e.what() : file->string() + ": " + e.what();
+    Log::Error(m_LastError);
+    return nullptr;
+  }
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
+  std::string why;
+  auto file = Locate(path, {".json"}, &why);
+  if (!file) {
+    m_LastError = why;
+    return std::nullopt;
+  }
+  try {
+    return ReadJsonFile(*file);
+  } catch (const std::exception& e) {
+    m_LastError = file->string() + ": " + e.what();
+    Log::Error(m_LastError);
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  auto t = Load<TextAsset>(path);
+  if (!t) return std::nullopt;
+  return t->text;
+}
+
+std::string Resources::ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+nlohmann::json Resources::ReadJsonFile(const fs::path& file) {
+  std::string text = ReadFile(file);
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw LoadError(file.string() + ": malformed JSON: " + e.what());
+  }
+}
+
+}  // namespace engine
