@@ -181,6 +181,7 @@ Engine::~Engine() {
   DestroyScene(*m_PersistentScene);
   m_Routines.reset();
   m_Objects.clear();
+  m_Systems.clear();
   g_Current = m_PreviousCurrent;
 }
 

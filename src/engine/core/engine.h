@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -72,6 +74,20 @@ class Engine {
   // Systems of later layers (triggers, tweens, rendering) hook into the frame.
   int AddHook(Phase phase, std::function<void()> fn);
   void RemoveHook(int id);
+
+  // One instance of T per engine, made on first use with T(Engine&) and
+  // destroyed after the scene objects when the engine goes.
+  template <class T>
+  T& GetSystem() {
+    auto& slot = m_Systems[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>(*this);
+    return *std::static_pointer_cast<T>(slot);
+  }
+  template <class T>
+  T* FindSystem() {
+    auto it = m_Systems.find(std::type_index(typeid(T)));
+    return it == m_Systems.end() ? nullptr : std::static_pointer_cast<T>(it->second).get();
+  }
 
   // ---- scenes ----------------------------------------------------------------
   void LoadScene(std::string_view name);
@@ -181,6 +197,7 @@ class Engine {
   int m_NextHookId = 1;
 
   std::unique_ptr<Routines> m_Routines;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> m_Systems;
   Engine* m_PreviousCurrent = nullptr;
 };
 
