@@ -1,0 +1,304 @@
+#include "engine/physics/physics2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine {
+
+namespace {
+
+b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+
+float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+float SignedArea(const std::vector<Vec2>& p) {
+  float a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Vec2& u = p[i];
+    const Vec2& v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return a / 2;
+}
+
+bool IsConvex(const std::vector<Vec2>& p) {
+  // Counter-clockwise input: every turn is to the left.
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (Cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < 0) return false;
+  return true;
+}
+
+bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+  return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
+}
+
+// Ear clipping of a simple counter-clockwise polygon.
+std::vector<std::array<Vec2, 3>> Triangulate(std::vector<Vec2> p) {
+  std::vector<std::array<Vec2, 3>> tris;
+  std::size_t guard = 0;
+  while (p.size() > 3 && guard++ < 10000) {
+    bool clipped = false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      Vec2 a = p[(i + p.size() - 1) % p.size()], b = p[i], c = p[(i + 1) % p.size()];
+      if (Cross(a, b, c) <= 0) continue;
+      bool inside = false;
+      for (const Vec2& q : p)
+        if (!(q == a) && !(q == b) && !(q == c) && PointInTriangle(q, a, b, c)) inside = true;
+      if (inside) continue;
+      tris.push_back({a, b, c});
+      p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // not a simple polygon: keep what was found
+  }
+  if (p.size() == 3 && Cross(p[0], p[1], p[2]) > 0) tris.push_back({p[0], p[1], p[2]});
+  return tris;
+}
+
+// Box2D asserts on outlines that weld down to fewer than three corners, so
+// degenerate ones (tiny or collinear) are dropped here first.
+std::unique_ptr<b2Shape> MakePolygon(const Vec2* pts, int n) {
+  std::vector<Vec2> kept;
+  for (int i = 0; i < n; ++i) {
+    bool close = std::any_of(kept.begin(), kept.end(), [&](const Vec2& k) {
+      return (k - pts[i]).SqrLength() < 0.25f * b2_linearSlop * b2_linearSlop;
+    });
+    if (!close) kept.push_back(pts[i]);
+  }
+  if (kept.size() < 3 || std::fabs(SignedArea(kept)) < 1e-6f) return nullptr;
+  std::vector<b2Vec2> v;
+  for (const Vec2& k : kept) v.push_back(ToB2(k));
+  auto shape = std::make_unique<b2PolygonShape>();
+  shape->Set(v.data(), static_cast<int>(v.size()));
+  return shape;
+}
+
+}  // namespace
+
+// ---- colliders -----------------------------------------------------------------
+
+Collider2D::~Collider2D() = default;
+
+void Collider2D::OnEnable() {
+  auto& list = Physics2D::Of().m_Colliders;
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Collider2D::OnDisable() {
+  if (Physics2D* p = Engine::Current().FindSystem<Physics2D>()) std::erase(p->m_Colliders, this);
+}
+
+void Collider2D::WorldPose(float& x, float& y, float& angle, Vec3& scale) const {
+  const Transform& t = transform();
+  Vec3 pos = t.TransformPoint(Vec3{m_Offset.x, m_Offset.y, 0});
+  x = pos.x;
+  y = pos.y;
+  angle = t.rotation() * kDeg2Rad;
+  scale = t.lossyScale();
+}
+
+bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
+  float x, y, angle;
+  Vec3 scale;
+  WorldPose(x, y, angle, scale);
+  b2Transform xf({x, y}, b2Rot(angle));
+  std::vector<std::unique_ptr<b2Shape>> shapes;
+  BuildShapes(scale, shapes);
+  for (auto& s : shapes)
+    if (s->TestPoint(xf, ToB2(worldPoint))) return true;
+  return false;
+}
+
+bool Collider2D::Overlaps(const Collider2D& other) const {
+  float ax, ay, aa, bx, by, ba;
+  Vec3 as, bs;
+  WorldPose(ax, ay, aa, as);
+  other.WorldPose(bx, by, ba, bs);
+  b2Transform xa({ax, ay}, b2Rot(aa)), xb({bx, by}, b2Rot(ba));
+  std::vector<std::unique_ptr<b2Shape>> sa, sb;
+  BuildShapes(as, sa);
+  other.BuildShapes(bs, sb);
+  for (auto& s1 : sa)
+    for (auto& s2 : sb)
+      if (b2TestOverlap(s1.get(), 0, s2.get(), 0, xa, xb)) return true;
+  return false;
+}
+
+Rect Collider2D::bounds() const {
+  float x, y, angle;
+  Vec3 scale;
+  WorldPose(x, y, angle, scale);
+  b2Transform xf({x, y}, b2Rot(angle));
+  std::vector<std::unique_ptr<b2Shape>> shapes;
+  BuildShapes(scale, shapes);
+  if (shapes.empty()) return {x, y, 0, 0};
+  b2AABB box;
+  shapes[0]->ComputeAABB(&box, xf, 0);
+  for (std::size_t i = 1; i < shapes.size(); ++i) {
+    b2AABB b;
+    shapes[i]->ComputeAABB(&b, xf, 0);
+    box.Combine(b);
+  }
+  return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y};
+}
+
+void BoxCollider2D::BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const {
+  float hx = std::fabs(m_Size.x * scale.x) / 2, hy = std::fabs(m_Size.y * scale.y) / 2;
+  if (hx < b2_linearSlop || hy < b2_linearSlop) return;
+  auto s = std::make_unique<b2PolygonShape>();
+  s->SetAsBox(hx, hy);
+  s->m_radius = 0;  // exact edges for hit tests
+  out.push_back(std::move(s));
+}
+
+void CircleCollider2D::BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const {
+  auto s = std::make_unique<b2CircleShape>();
+  s->m_radius = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+  if (s->m_radius <= 0) return;
+  out.push_back(std::move(s));
+}
+
+void PolygonCollider2D::BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const {
+  if (m_Points.size() < 3) return;
+  std::vector<Vec2> p;
+  p.reserve(m_Points.size());
+  for (const Vec2& v : m_Points) p.push_back({v.x * scale.x, v.y * scale.y});
+  if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+  auto keep = [&](std::unique_ptr<b2Shape> s) {
+    if (s) {
+      s->m_radius = 0;
+      out.push_back(std::move(s));
+    }
+  };
+  if (p.size() <= b2_maxPolygonVertices && IsConvex(p)) {
+    keep(MakePolygon(p.data(), static_cast<int>(p.size())));
+    return;
+  }
+  for (auto& tri : Triangulate(p)) keep(MakePolygon(tri.data(), 3));
+}
+
+// ---- Physics2D ---------------------------------------------------------------------
+
+Physics2D::Physics2D(Engine& engine) : m_Engine(engine) {
+  engine.AddHook(Engine::Phase::Triggers, [this] { UpdateTriggers(); });
+}
+
+Physics2D::~Physics2D() = default;
+
+Physics2D& Physics2D::Of() { return Engine::Current().GetSystem<Physics2D>(); }
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 worldPoint, int layerMask) const {
+  std::vector<Collider2D*> hits;
+  for (Collider2D* c : m_Colliders) {
+    if (!(layerMask & (1 << c->gameObject().layer()))) continue;
+    if (c->OverlapPoint(worldPoint)) hits.push_back(c);
+  }
+  return hits;
+}
+
+Collider2D* Physics2D::OverlapPoint(Vec2 worldPoint, int layerMask) const {
+  for (Collider2D* c : m_Colliders)
+    if ((layerMask & (1 << c->gameObject().layer())) && c->OverlapPoint(worldPoint)) return c;
+  return nullptr;
+}
+
+std::vector<Collider2D*> Physics2D::RaycastScreenPoint(const Camera& camera, Vec2 screenPoint, int layerMask) const {
+  Vec3 world = camera.ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
+  std::vector<Collider2D*> hits = OverlapPointAll(world.xy(), layerMask & camera.cullingMask());
+  struct Key {
+    int layer, order;
+    float z;
+  };
+  auto key = [](Collider2D* c) {
+    const SpriteRenderer* r = c->gameObject().GetComponent<SpriteRenderer>();
+    return Key{r ? r->sortingLayerID() : 0, r ? r->sortingOrder() : 0, c->transform().position().z};
+  };
+  std::stable_sort(hits.begin(), hits.end(), [&](Collider2D* a, Collider2D* b) {
+    Key ka = key(a), kb = key(b);
+    if (ka.layer != kb.layer) return ka.layer > kb.layer;
+    if (ka.order != kb.order) return ka.order > kb.order;
+    return ka.z < kb.z;
+  });
+  return hits;
+}
+
+void Physics2D::UpdateTriggers() {
+  // Overlap state of this frame, for pairs with at least one trigger.
+  std::vector<std::pair<Collider2D*, Collider2D*>> now;
+  const std::size_t n = m_Colliders.size();
+  std::vector<Rect> boxes(n);
+  for (std::size_t i = 0; i < n; ++i) boxes[i] = m_Colliders[i]->bounds();
+  auto boxesMeet = [](const Rect& a, const Rect& b) {
+    return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j) {
+      Collider2D* a = m_Colliders[i];
+      Collider2D* b = m_Colliders[j];
+      if (!a->m_IsTrigger && !b->m_IsTrigger) continue;
+      if (&a->gameObject() == &b->gameObject()) continue;
+      if (!boxesMeet(boxes[i], boxes[j]) || !a->Overlaps(*b)) continue;
+      if (a > b) std::swap(a, b);
+      now.emplace_back(a, b);
+    }
+
+  auto has = [](const auto& list, const Collider2D* a, const Collider2D* b) {
+    for (const auto& p : list)
+      if (p.first == a && p.second == b) return true;
+    return false;
+  };
+  std::vector<std::pair<WeakRef<Collider2D>, WeakRef<Collider2D>>> entered, exited;
+  for (const Pair& p : m_Touching) {
+    // A pair whose collider was destroyed or disabled ends without a call.
+    if (!p.a || !p.b || !p.a->IsActiveAndEnabled() || !p.b->IsActiveAndEnabled()) continue;
+    if (!has(now, p.pa, p.pb)) exited.emplace_back(p.a, p.b);
+  }
+  std::vector<Pair> next;
+  for (auto& [a, b] : now) {
+    bool was = std::any_of(m_Touching.begin(), m_Touching.end(), [&](const Pair& p) {
+      return p.pa == a && p.pb == b && p.a && p.b;
+    });
+    if (!was) entered.emplace_back(a, b);
+    next.push_back({a, b, a, b});
+  }
+  m_Touching = std::move(next);
+
+  auto notify = [](WeakRef<Collider2D>& self, WeakRef<Collider2D>& other, bool enter) {
+    if (!self || !other) return;
+    std::vector<Component*> comps;
+    for (auto& c : self->gameObject().components()) comps.push_back(c.get());
+    std::vector<WeakRef<Component>> refs(comps.begin(), comps.end());
+    for (auto& r : refs) {
+      Component* c = r.Get();
+      if (!c || !c->IsActiveAndEnabled() || !other) continue;
+      if (enter) c->OnTriggerEnter2D(*other);
+      else c->OnTriggerExit2D(*other);
+    }
+  };
+  for (auto& [a, b] : exited) {
+    notify(a, b, false);
+    notify(b, a, false);
+  }
+  for (auto& [a, b] : entered) {
+    notify(a, b, true);
+    notify(b, a, true);
+  }
+}
+
+void RegisterPhysicsTypes(TypeRegistry& r) {
+  r.Register<Collider2D, Component>("Collider2D")
+      .Field("isTrigger", &Collider2D::m_IsTrigger)
+      .Field("offset", &Collider2D::m_Offset);
+  r.Register<BoxCollider2D, Collider2D>("BoxCollider2D").Field("size", &BoxCollider2D::m_Size);
+  r.Register<CircleCollider2D, Collider2D>("CircleCollider2D").Field("radius", &CircleCollider2D::m_Radius);
+  r.Register<PolygonCollider2D, Collider2D>("PolygonCollider2D").Field("points", &PolygonCollider2D::m_Points);
+}
+
+}  // namespace engine
