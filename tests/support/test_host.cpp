@@ -5,6 +5,10 @@
 #include <fstream>
 
 #include "engine/core/template.h"
+#include "engine/core/type_registry.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/render_types.h"
+#include "engine/render/sprite.h"
 
 namespace testing_support {
 
@@ -34,6 +38,14 @@ TestHost::TestHost(TestHostOptions options) : m_Options(std::move(options)) {
   s.safeArea = m_Options.safeArea;
   s.persistentDataPath = m_DataDir.string();
   m_Engine = std::make_unique<engine::Engine>(s);
+  RegisterEngine(*m_Engine);
+}
+
+void RegisterEngine(engine::Engine& e) {
+  engine::TypeRegistry& r = engine::TypeRegistry::Global();
+  engine::RegisterRenderTypes(r);
+  engine::RegisterPhysicsTypes(r);
+  engine::RegisterRenderResources(e.resources());
 }
 
 TestHost::~TestHost() {

@@ -1,0 +1,212 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine {
+
+namespace {
+
+// Textures of sprites nobody holds are freed this often (in frames).
+constexpr std::uint64_t kPurgeInterval = 300;
+
+std::vector<SpriteRenderer*> CollectSpriteRenderers() {
+  std::vector<SpriteRenderer*> out;
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) return out;
+  std::vector<SpriteRenderer*> onObject;
+  engine->ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    onObject.clear();
+    go.GetComponents<SpriteRenderer>(onObject);
+    for (SpriteRenderer* sr : onObject)
+      if (sr->IsActiveAndEnabled() && sr->sprite()) out.push_back(sr);
+  });
+  return out;
+}
+
+std::vector<SpriteRenderer*> SelectAndSort(const Camera& camera, const std::vector<SpriteRenderer*>& all) {
+  OrthoProjection proj = camera.projection();
+  Rect view = proj.VisibleWorldRect();
+  struct Item {
+    SpriteRenderer* sr;
+    SpriteSortKey key;
+  };
+  std::vector<Item> items;
+  items.reserve(all.size());
+  for (SpriteRenderer* sr : all) {
+    int layer = sr->gameObject().layer();
+    if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(camera.cullingMask()) >> layer) & 1u)) continue;
+    float distance = sr->transform().position().z - proj.position.z;
+    if (distance < camera.nearClipPlane() || distance > camera.farClipPlane()) continue;
+    if (!sr->bounds().Intersects2D(view)) continue;
+    items.push_back({sr, {sr->sortingLayerID(), sr->sortingOrder(), distance}});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawsBefore(a.key, b.key); });
+  std::vector<SpriteRenderer*> out;
+  out.reserve(items.size());
+  for (auto& i : items) out.push_back(i.sr);
+  return out;
+}
+
+SDL_Rect ToTargetRect(Rect r, int targetHeight) {
+  int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.xMax()));
+  int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.yMax()));
+  return {x0, targetHeight - y1, x1 - x0, y1 - y0};
+}
+
+SDL_Color ToSdl(Color c) {
+  Color32 c32 = Color32::From(c);
+  return {c32.r, c32.g, c32.b, c32.a};
+}
+
+}  // namespace
+
+bool DrawsBefore(const SpriteSortKey& a, const SpriteSortKey& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  return a.distance > b.distance;
+}
+
+// ---- SpriteBatch -----------------------------------------------------------------
+
+void SpriteBatch::AddQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& corners, Rect uv, SDL_Color colour) {
+  if (texture != m_Texture) {
+    Flush();
+    m_Texture = texture;
+  }
+  int base = static_cast<int>(m_Vertices.size());
+  const SDL_FPoint tex[4] = {{uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}, {uv.x, uv.y}};
+  for (int i = 0; i < 4; ++i) m_Vertices.push_back(SDL_Vertex{corners[static_cast<std::size_t>(i)], colour, tex[i]});
+  for (int i : {0, 1, 2, 0, 2, 3}) m_Indices.push_back(base + i);
+}
+
+void SpriteBatch::Flush() {
+  if (!m_Vertices.empty()) {
+    if (SDL_RenderGeometry(m_Renderer, m_Texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()),
+                           m_Indices.data(), static_cast<int>(m_Indices.size())) != 0) {
+      Log::Errorf("render: drawing failed: {}", SDL_GetError());
+    }
+    ++m_DrawCalls;
+  }
+  m_Vertices.clear();
+  m_Indices.clear();
+  m_Texture = nullptr;
+}
+
+// ---- Renderer ------------------------------------------------------------------------
+
+Renderer::Renderer(Engine& engine) : m_Engine(engine) {
+  m_HookId = m_Engine.AddHook(Engine::Phase::Render, [this] { Render(); });
+}
+
+Renderer::~Renderer() {
+  m_Engine.RemoveHook(m_HookId);
+  SetTarget(nullptr);
+}
+
+void Renderer::SetTarget(SDL_Renderer* target) {
+  if (target == m_Target) return;
+  m_Batch.reset();
+  m_Textures.reset();
+  m_Target = target;
+  if (m_Target) {
+    m_Textures = std::make_unique<TextureCache>(m_Target);
+    m_Batch = std::make_unique<SpriteBatch>(m_Target);
+  }
+}
+
+int Renderer::AddOverlayPass(OverlayPass pass) {
+  int id = m_NextOverlayId++;
+  m_Overlays.push_back({id, std::move(pass)});
+  return id;
+}
+
+void Renderer::RemoveOverlayPass(int id) {
+  std::erase_if(m_Overlays, [id](const Overlay& o) { return o.id == id; });
+}
+
+std::vector<SpriteRenderer*> Renderer::VisibleSprites(const Camera& camera) {
+  return SelectAndSort(camera, CollectSpriteRenderers());
+}
+
+void Renderer::Render() {
+  m_Stats = {};
+  if (!m_Target) return;
+  if (++m_FramesSincePurge >= kPurgeInterval) {
+    m_FramesSincePurge = 0;
+    m_Textures->Purge();
+  }
+  m_Batch->ResetStats();
+  RenderContext ctx{m_Target, *m_Textures, *m_Batch, Screen::width(), Screen::height()};
+
+  SDL_RenderSetClipRect(m_Target, nullptr);
+  auto cameras = Camera::allCameras();
+  if (cameras.empty()) {
+    // Nothing would overwrite the previous frame.
+    SDL_SetRenderDrawColor(m_Target, 0, 0, 0, 255);
+    SDL_RenderClear(m_Target);
+  }
+  auto all = CollectSpriteRenderers();
+  for (Camera* cam : cameras) DrawCamera(*cam, all, ctx);
+  SDL_RenderSetClipRect(m_Target, nullptr);
+
+  // A pass may remove itself (or others) while it runs.
+  auto overlays = m_Overlays;
+  for (auto& o : overlays) {
+    o.pass(ctx);
+    m_Batch->Flush();
+  }
+  SDL_RenderSetClipRect(m_Target, nullptr);
+  m_Stats.cameras = static_cast<int>(cameras.size());
+  m_Stats.drawCalls = m_Batch->drawCalls();
+}
+
+void Renderer::DrawCamera(Camera& camera, const std::vector<SpriteRenderer*>& all, RenderContext& ctx) {
+  static bool s_WarnedPerspective = false;
+  if (!camera.orthographic() && !s_WarnedPerspective) {
+    s_WarnedPerspective = true;
+    Log::Warningf("Camera '{}': perspective projection is not supported; drawing it orthographic", camera.name());
+  }
+  OrthoProjection proj = camera.projection();
+  SDL_Rect area = ToTargetRect(proj.pixelRect, ctx.height);
+  if (area.w <= 0 || area.h <= 0) return;
+  bool whole = area.x <= 0 && area.y <= 0 && area.w >= ctx.width && area.h >= ctx.height;
+
+  if (camera.clearFlags() == CameraClearFlags::SolidColor) {
+    // The screen has no transparency: the background is always opaque.
+    Color32 bg = Color32::From(camera.backgroundColor());
+    SDL_SetRenderDrawColor(ctx.sdl, bg.r, bg.g, bg.b, 255);
+    if (whole) {
+      SDL_RenderClear(ctx.sdl);
+    } else {
+      SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(ctx.sdl, &area);
+    }
+  }
+  if (whole)
+    SDL_RenderSetClipRect(ctx.sdl, nullptr);
+  else
+    SDL_RenderSetClipRect(ctx.sdl, &area);
+
+  for (SpriteRenderer* sr : SelectAndSort(camera, all)) {
+    const Sprite& sprite = *sr->sprite();
+    SDL_Texture* tex = ctx.textures.Get(sprite);
+    if (!tex) continue;
+    auto world = sr->WorldCorners();
+    std::array<SDL_FPoint, 4> corners;
+    for (std::size_t i = 0; i < 4; ++i) corners[i] = ctx.ToTarget(proj.WorldToScreen(world[i]).xy());
+    ctx.batch.AddQuad(tex, corners, sprite.uvRect(), ToSdl(sr->color()));
+    ++m_Stats.spritesDrawn;
+  }
+  ctx.batch.Flush();
+}
+
+}  // namespace engine

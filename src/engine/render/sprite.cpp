@@ -1,0 +1,217 @@
+#include "engine/render/sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/sorting_layers.h"
+
+namespace engine {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+float Number(const nlohmann::json& j, const char* what) {
+  if (!j.is_number()) throw std::runtime_error(std::string(what) + " must be a number");
+  float v = j.get<float>();
+  if (!std::isfinite(v)) throw std::runtime_error(std::string(what) + " must be finite");
+  return v;
+}
+
+Vec2 ReadVec2(const nlohmann::json& j, const char* what) {
+  if (j.is_array() && j.size() == 2) return {Number(j[0], what), Number(j[1], what)};
+  if (j.is_object() && j.contains("x") && j.contains("y")) return {Number(j["x"], what), Number(j["y"], what)};
+  throw std::runtime_error(std::string(what) + " must be [x, y] or {\"x\": .., \"y\": ..}");
+}
+
+Rect ReadRect(const nlohmann::json& j) {
+  if (j.is_array() && j.size() == 4)
+    return {Number(j[0], "rect"), Number(j[1], "rect"), Number(j[2], "rect"), Number(j[3], "rect")};
+  if (j.is_object() && j.contains("x") && j.contains("y") && j.contains("width") && j.contains("height"))
+    return {Number(j["x"], "rect"), Number(j["y"], "rect"), Number(j["width"], "rect"), Number(j["height"], "rect")};
+  throw std::runtime_error("rect must be [x, y, width, height] or {\"x\", \"y\", \"width\", \"height\"}");
+}
+
+// Errors name the side file; the caller's name the image.
+SpriteSettings ReadSideFile(const std::filesystem::path& file) {
+  SpriteSettings s;
+  nlohmann::json j = Resources::ReadJsonFile(file);  // names the file itself
+  try {
+    if (!j.is_object()) throw std::runtime_error("the file must hold a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "pivot")
+        s.pivot = ReadVec2(it.value(), "pivot");
+      else if (it.key() == "pixelsPerUnit")
+        s.pixelsPerUnit = Number(it.value(), "pixelsPerUnit");
+      else if (it.key() == "rect")
+        s.rect = ReadRect(it.value());
+      else
+        throw std::runtime_error("unknown key '" + it.key() + "' (pivot, pixelsPerUnit, rect)");
+    }
+  } catch (const std::exception& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+  return s;
+}
+
+}  // namespace
+
+// ---- SpriteImage ----------------------------------------------------------------
+
+SpriteImage::SpriteImage(SDL_Surface* surface, std::string source) : m_Source(std::move(source)) {
+  if (!surface) throw std::runtime_error("no image");
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) throw std::runtime_error(std::string("cannot convert the image: ") + SDL_GetError());
+    surface = converted;
+  }
+  m_Surface = surface;
+}
+
+SpriteImage::~SpriteImage() { SDL_FreeSurface(m_Surface); }
+
+std::shared_ptr<SpriteImage> SpriteImage::Load(const std::filesystem::path& file) {
+  std::string ext = Lower(file.extension().string());
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) throw std::runtime_error(std::string("cannot open: ") + SDL_GetError());
+  // Typed by extension so that a broken SVG is not guessed to be something else.
+  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, ext == ".svg" ? "SVG" : ext == ".png" ? "PNG" : nullptr);
+  if (!surface) throw std::runtime_error(std::string("cannot decode the image: ") + IMG_GetError());
+  if (surface->w <= 0 || surface->h <= 0) {
+    SDL_FreeSurface(surface);
+    throw std::runtime_error("the image is empty");
+  }
+  return std::make_shared<SpriteImage>(surface, file.string());
+}
+
+std::shared_ptr<SpriteImage> SpriteImage::Solid(int width, int height, Color32 c, std::string source) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) throw std::runtime_error(std::string("cannot create an image: ") + SDL_GetError());
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  return std::make_shared<SpriteImage>(s, std::move(source));
+}
+
+int SpriteImage::width() const { return m_Surface->w; }
+int SpriteImage::height() const { return m_Surface->h; }
+
+Color32 SpriteImage::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_Surface->w || y >= m_Surface->h) return {0, 0, 0, 0};
+  int row = m_Surface->h - 1 - y;
+  const auto* p = static_cast<const std::uint8_t*>(m_Surface->pixels) +
+                  static_cast<std::ptrdiff_t>(row) * m_Surface->pitch + static_cast<std::ptrdiff_t>(x) * 4;
+  Uint32 v;
+  std::memcpy(&v, p, 4);
+  Color32 c;
+  SDL_GetRGBA(v, m_Surface->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+// ---- Sprite ------------------------------------------------------------------------
+
+Sprite::Sprite(std::shared_ptr<const SpriteImage> image, std::string name, const SpriteSettings& settings)
+    : m_Image(std::move(image)),
+      m_Name(std::move(name)),
+      m_Pivot(settings.pivot),
+      m_PixelsPerUnit(settings.pixelsPerUnit) {
+  if (!m_Image) throw std::invalid_argument("a sprite needs an image");
+  if (!(m_PixelsPerUnit > 0) || !std::isfinite(m_PixelsPerUnit))
+    throw std::invalid_argument("pixelsPerUnit must be a positive number");
+  Rect whole{0, 0, static_cast<float>(m_Image->width()), static_cast<float>(m_Image->height())};
+  m_Rect = settings.rect.value_or(whole);
+  if (m_Rect.width <= 0 || m_Rect.height <= 0 || m_Rect.x < 0 || m_Rect.y < 0 || m_Rect.xMax() > whole.width ||
+      m_Rect.yMax() > whole.height)
+    throw std::invalid_argument("rect must lie inside the " + std::to_string(m_Image->width()) + "x" +
+                                std::to_string(m_Image->height()) + " image");
+}
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file, std::string name) {
+  SpriteSettings settings;
+  std::filesystem::path side = file;
+  side.replace_extension(".sprite.json");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(side, ec)) settings = ReadSideFile(side);
+  // Problems of the image itself are reported with the image's file by Resources.
+  return std::make_shared<Sprite>(SpriteImage::Load(file), std::move(name), settings);
+}
+
+std::shared_ptr<Sprite> Sprite::Solid(int width, int height, Color32 colour, std::string name,
+                                      const SpriteSettings& settings) {
+  auto image = SpriteImage::Solid(width, height, colour, name);
+  return std::make_shared<Sprite>(std::move(image), std::move(name), settings);
+}
+
+Vec2 Sprite::localMin() const {
+  Vec2 p = pivotPixels();
+  return {-p.x / m_PixelsPerUnit, -p.y / m_PixelsPerUnit};
+}
+
+Vec2 Sprite::localMax() const {
+  Vec2 p = pivotPixels();
+  return {(m_Rect.width - p.x) / m_PixelsPerUnit, (m_Rect.height - p.y) / m_PixelsPerUnit};
+}
+
+Rect Sprite::uvRect() const {
+  float w = static_cast<float>(m_Image->width()), h = static_cast<float>(m_Image->height());
+  return {m_Rect.x / w, (h - m_Rect.yMax()) / h, m_Rect.width / w, m_Rect.height / h};
+}
+
+// ---- TextureCache ----------------------------------------------------------------------
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const SpriteImage>& image) {
+  if (!image || !m_Renderer) return nullptr;
+  auto it = m_Entries.find(image.get());
+  if (it != m_Entries.end()) {
+    if (it->second.image.lock() == image) return it->second.texture;
+    // Another image now lives at the address of one that is gone.
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    m_Entries.erase(it);
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(m_Renderer, image->surface());
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  } else {
+    Log::Errorf("{}: cannot make a texture: {}", image->source(), SDL_GetError());
+  }
+  m_Entries[image.get()] = Entry{image, tex};
+  return tex;
+}
+
+void TextureCache::Purge() {
+  for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+    if (it->second.image.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = m_Entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::Clear() {
+  for (auto& [key, e] : m_Entries)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  m_Entries.clear();
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void RegisterRenderResources(Resources& resources) {
+  resources.RegisterLoader<Sprite>({".svg", ".png"}, [](const std::filesystem::path& file, const std::string& path) {
+    return Sprite::LoadFile(file, std::filesystem::path(path).filename().string());
+  });
+  SortingLayers::Global().LoadFrom(resources);
+}
+
+}  // namespace engine
