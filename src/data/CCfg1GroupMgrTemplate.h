@@ -1,0 +1,55 @@
+#pragma once
+// A table whose records are grouped under a key; each group keeps the order
+// of the records in the text.
+
+#include <concepts>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/IConfigManager.h"
+#include "data/ITabItem.h"
+#include "data/ZRTabParse.h"
+#include "framework/ZRSingleton.h"
+
+namespace Zarn {
+
+template <class TManager, class TKey1, class TItem>
+requires std::derived_from<TItem, ITabItemWith1Key<TKey1>> && std::default_initializable<TItem>
+class CCfg1GroupMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
+ public:
+  using GroupType = std::vector<TItem>;
+  using TableType = std::map<TKey1, GroupType>;
+
+  virtual const TableType& ItemTable() const { return m_ItemTable; }
+
+  bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
+    if (!text) {
+      tab_detail::LogInit(source, "text is null");
+      return false;
+    }
+    if (!m_ItemTable.empty()) {
+      tab_detail::LogInit(source, "already inited");
+      return false;
+    }
+    m_ItemTable.clear();
+    auto records = tab_detail::ParseRecords<TItem>(*text, source);
+    if (!records) return false;
+    for (TItem& item : *records) m_ItemTable[item.GetKey1()].push_back(std::move(item));
+    return true;
+  }
+
+  virtual const GroupType* GetGroup(const TKey1& key1) const {
+    auto it = m_ItemTable.find(key1);
+    return it == m_ItemTable.end() ? nullptr : &it->second;
+  }
+
+  virtual const GroupType* operator[](const TKey1& key1) const { return GetGroup(key1); }
+
+ protected:
+  TableType m_ItemTable;
+};
+
+}  // namespace Zarn

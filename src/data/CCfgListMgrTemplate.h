@@ -1,0 +1,49 @@
+#pragma once
+// A table that is a plain list of records in text order.
+
+#include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/IConfigManager.h"
+#include "data/ITabItem.h"
+#include "data/ZRTabParse.h"
+#include "framework/ZRSingleton.h"
+
+namespace Zarn {
+
+template <class TManager, class TItem>
+requires std::derived_from<TItem, ITabItem> && std::default_initializable<TItem>
+class CCfgListMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
+ public:
+  using TableType = std::vector<TItem>;
+
+  virtual const TableType& ItemTable() const { return m_ItemTable; }
+
+  bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
+    if (!text) {
+      tab_detail::LogInit(source, "text is null");
+      return false;
+    }
+    if (!m_ItemTable.empty()) {
+      tab_detail::LogInit(source, "already inited");
+      return false;
+    }
+    m_ItemTable.clear();
+    auto records = tab_detail::ParseRecords<TItem>(*text, source);
+    if (!records) return false;
+    m_ItemTable = std::move(*records);
+    return true;
+  }
+
+  // `index` must be below the record count; a bad index throws
+  // std::out_of_range instead of reading past the list.
+  virtual const TItem& operator[](std::size_t index) const { return m_ItemTable.at(index); }
+
+ protected:
+  TableType m_ItemTable;
+};
+
+}  // namespace Zarn

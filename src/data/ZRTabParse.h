@@ -1,0 +1,71 @@
+#pragma once
+// Shared steps of the table templates' Init: the log lines, and the reading
+// of a table's text into its records.
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace Zarn::tab_detail {
+
+inline std::string TableName(std::string_view source) {
+  return source.empty() ? std::string("<unnamed table>") : std::string(source);
+}
+
+// The messages that name a step of Init go to the ordinary (information)
+// log: a table that fails them is still usable, and the launch goes on.
+template <class... A>
+void LogInit(std::string_view source, fmt::format_string<A...> detail, A&&... args) {
+  engine::Log::Info("[ERROR] Failed to init TabManager:" + TableName(source) + ", " +
+                    fmt::format(detail, std::forward<A>(args)...));
+}
+
+// Bad content is a data error: it goes to the error level.
+inline void LogBadContent(std::string_view source, const std::string& problem) {
+  engine::Log::Error("[ERROR] Failed to init TabManager:" + TableName(source) + ", " + problem);
+}
+
+// Reads every record before any is stored, so that bad content leaves the
+// table as empty as it was. Logs and returns nullopt on bad content.
+template <class TItem>
+std::optional<std::vector<TItem>> ParseRecords(const std::string& text, std::string_view source) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    LogBadContent(source, std::string("malformed JSON: ") + e.what());
+    return std::nullopt;
+  }
+  if (!doc.is_array()) {
+    LogBadContent(source, std::string("the text is not a JSON array of records but ") + doc.type_name());
+    return std::nullopt;
+  }
+  std::vector<TItem> records;
+  records.reserve(doc.size());
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    const nlohmann::json& element = doc[i];
+    if (!element.is_object()) {
+      LogBadContent(source, fmt::format("record {} is not a JSON object but {}", i, element.type_name()));
+      return std::nullopt;
+    }
+    TItem item{};
+    try {
+      element.get_to(item);
+    } catch (const std::exception& e) {
+      LogBadContent(source, fmt::format("record {}: {}", i, e.what()));
+      return std::nullopt;
+    }
+    records.push_back(std::move(item));
+  }
+  return records;
+}
+
+}  // namespace Zarn::tab_detail
