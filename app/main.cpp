@@ -1,0 +1,97 @@
+// The game executable: boots the engine and the framework on the resource
+// root and runs the frame loop in a window or headless.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/host/sdl_host.h"
+#include "engine/render/render_types.h"
+#include "framework/ZRDirector.h"
+#include "game/flow/Launch.h"
+#include "options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultAssets() {
+  if (const char* env = std::getenv("ZARN_ASSETS")) return env;
+  fs::path built = fs::path(ZARN_SOURCE_DIR) / "assets";
+  if (fs::is_directory(built)) return built;
+  return "assets";
+}
+
+// The user's data folder for the game (XDG on Linux).
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "zarn";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/zarn";
+  return fs::current_path() / "zarn-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "zarn: %s\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+
+  fs::path assets = options->assets.empty() ? DefaultAssets() : fs::path(options->assets);
+  if (!fs::is_directory(assets)) {
+    std::fprintf(stderr, "zarn: no resource folder at %s\n", assets.string().c_str());
+    return 1;
+  }
+  fs::path dataDir = options->dataDir.empty() ? DefaultDataDir() : fs::path(options->dataDir);
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "zarn: cannot create the data folder %s: %s\n", dataDir.string().c_str(), ec.message().c_str());
+    return 1;
+  }
+
+  engine::HostSettings host;
+  host.headless = options->headless;
+  host.frames = options->frames;
+  host.fixedDelta = options->dt;
+  if (options->width > 0) {
+    host.width = options->width;
+    host.height = options->height;
+  }
+  host.safeArea = options->safeArea;
+  host.screenshotPath = options->screenshot;
+  host.firstScene = options->scene;
+  host.startUp = [](engine::Engine&) { Zarn::ZRDirector::Initialize(); };
+
+  engine::EngineSettings settings;
+  settings.assetRoot = assets;
+  settings.persistentDataPath = dataDir.string();
+  engine::ApplyHostSettings(host, settings);
+
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  engine::RegisterCoreTypes(registry);
+  engine::RegisterRenderTypes(registry);
+  Zarn::RegisterFrameworkTypes(registry);
+  RegisterGameTypes(registry);
+
+  try {
+    engine::Engine eng(settings);
+    engine::SdlHost sdl(eng, host);
+    int frames = sdl.Run();
+    if (sdl.headless()) engine::Log::Infof("Ran {} frames headless", frames);
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    return 1;
+  }
+  return 0;
+}

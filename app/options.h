@@ -1,0 +1,30 @@
+#pragma once
+// Command-line options of the game executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  int frames = 0;
+  float dt = 0;  // 0: real time in a window, 1/60 headless
+  int width = 0, height = 0;  // 0: the default screen
+  engine::Rect safeArea{};
+  std::string screenshot;
+  std::string dataDir;
+  std::string assets;
+  std::string scene = "Welcome";
+  bool help = false;
+};
+
+// Parses argv (without the program name). On a bad or unknown flag returns
+// nullopt and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,169 @@
+#include "framework/ZRDirector.h"
+
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
+#include "framework/ZREventManager.h"
+#include "framework/ZRLaunchApp.h"
+#include "framework/ZRSchedule.h"
+
+namespace Zarn {
+
+namespace {
+std::unique_ptr<ZRDirector> g_Director;
+constexpr const char* kNoEngineConfig = "Resources文件夹下没有引擎配置文件!";
+constexpr const char* kNoLaunchClass = "你没有设置游戏启动类!";
+}  // namespace
+
+// ---- ZRDirectorGo ------------------------------------------------------------
+
+void ZRDirectorGo::LateUpdate(float dt) {
+  ZREventManager::SP()->Update();
+  ZRSchedule::SP()->Update(dt);
+  m_Director->checkEscapeButton();
+}
+
+void ZRDirectorGo::OnApplicationPause(bool pause) {
+  bool focus = engine::Application::isFocused();
+  if (focus && !pause) ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterForeground);
+  else if (!focus && pause) ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterBackground);
+}
+
+void ZRDirectorGo::OnApplicationQuit() { ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterBackground); }
+
+// ---- ZRDirector ------------------------------------------------------------------
+
+ZRMulticast<>& ZRDirector::SceneIsReadyMethod() {
+  static ZRMulticast<> m;
+  return m;
+}
+
+ZRMulticast<>& ZRDirector::EscapeButtonMethod() {
+  static ZRMulticast<> m;
+  return m;
+}
+
+ZRDirector* ZRDirector::SP() { return g_Director.get(); }
+
+ZRDirector::ZRDirector() : m_Engine(&engine::Engine::Current()) {
+  engine::GameObject* go = engine::GameObject::Create("ZRDirectorGo");
+  auto& root = go->AddComponent<ZRDirectorGo>();
+  root.m_Director = this;
+  m_Root = &root;
+  go->flags().hidden = true;
+  engine::DontDestroyOnLoad(go);
+}
+
+ZRDirector::~ZRDirector() {
+  if (engine::Engine::TryCurrent() == m_Engine && m_Engine) {
+    m_Engine->activeSceneChanged.Remove(
+        engine::Delegate<void(engine::SceneHandle, engine::SceneHandle)>(this, &ZRDirector::_onActiveSceneChanged));
+  }
+}
+
+void ZRDirector::Initialize() {
+  g_Director.reset(new ZRDirector());
+  g_Director->_init();
+}
+
+void ZRDirector::_init() {
+  engine::Engine& eng = *m_Engine;
+  m_EngineConfig = eng.resources().LoadRecord<ZREngineConfig>(ZREngineConfig::ZREngineConfigFileName);
+  if (!m_EngineConfig) throw std::runtime_error(kNoEngineConfig);
+
+  ZREventManager::SetSP(std::make_unique<ZREventManager>());
+  ZRSchedule::SetSP(std::make_unique<ZRSchedule>());
+  eng.activeSceneChanged.Add(
+      engine::Delegate<void(engine::SceneHandle, engine::SceneHandle)>(this, &ZRDirector::_onActiveSceneChanged));
+  _calculateScreenAdaptation();
+  _createUICanvas();
+
+  const engine::TypeInfo* type =
+      engine::TypeRegistry::Global().Find(m_EngineConfig->m_AssemblyName, m_EngineConfig->m_LaunchClassName);
+  std::unique_ptr<engine::Object> app = type && type->factory ? type->factory() : nullptr;
+  auto* launch = dynamic_cast<ZRLaunchApp*>(app.get());
+  if (!launch) throw std::runtime_error(kNoLaunchClass);
+  m_LaunchApp = std::move(app);
+  launch->StartUp();
+}
+
+ScreenAdaptation CalculateScreenAdaptation(float W, float H, engine::Vec2 reference, ScreenAdaptationEnum mode) {
+  const float Rx = reference.x, Ry = reference.y;
+  const float ratio = H / W;
+  // Both modes divide by ratio = H / W.
+  bool matchHeight = mode == ScreenAdaptationEnum::FixHeight ? (Ry / ratio >= Rx) : !(Rx / ratio <= Ry);
+  ScreenAdaptation a{};
+  float cameraHeight;
+  if (matchHeight) {
+    a.matchWidthOrHeight = 1;
+    a.uiScale = Ry / H;
+    cameraHeight = Ry;
+  } else {
+    a.matchWidthOrHeight = 0;
+    a.uiScale = Rx / W;
+    cameraHeight = ratio * Rx;
+  }
+  // 100 design pixels per world unit; the orthographic size is half the height.
+  a.cameraSize = cameraHeight / 200;
+  return a;
+}
+
+void ZRDirector::_calculateScreenAdaptation() {
+  ScreenAdaptation a = CalculateScreenAdaptation(static_cast<float>(engine::Screen::width()),
+                                                 static_cast<float>(engine::Screen::height()),
+                                                 m_EngineConfig->m_ReferenceResolution, m_EngineConfig->m_ScreenAdaptationEnum);
+  m_MatchWidthOrHeight = a.matchWidthOrHeight;
+  m_UIScale = a.uiScale;
+  m_CameraSize = a.cameraSize;
+}
+
+// The shared UI canvas arrives with the UI layer; until then there is none.
+void ZRDirector::_createUICanvas() {}
+
+void ZRDirector::_onActiveSceneChanged(engine::SceneHandle /*cur*/, engine::SceneHandle next) {
+  m_curScene = next;
+  engine::GameObject* camGo = engine::GameObject::FindWithTag(engine::Camera::kMainCameraTag);
+  engine::Camera* cam = camGo ? camGo->GetComponent<engine::Camera>() : nullptr;
+  if (!cam) {
+    engine::Log::Errorf("Scene '{}' has no object tagged \"MainCamera\" with a camera", next.name);
+    m_MainCamera.Reset();
+  } else {
+    m_MainCamera = cam;
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(m_CameraSize);
+    cam->SetFarClipPlane(m_EngineConfig->m_CameraFar - m_EngineConfig->CameraPosZ);
+    engine::Vec3 p = camGo->transform().position();
+    camGo->transform().SetPosition({p.x, p.y, m_EngineConfig->CameraPosZ});
+  }
+  if (SceneIsReadyMethod().HasSubscribers()) SceneIsReadyMethod().Invoke();
+}
+
+void ZRDirector::checkEscapeButton() {
+  if (m_Engine->input().GetKeyDown(engine::KeyCode::Escape) && EscapeButtonMethod().HasSubscribers())
+    EscapeButtonMethod().Invoke();
+}
+
+void ZRDirector::LoadScene(std::string_view sceneName) { m_Engine->LoadScene(sceneName); }
+
+engine::RoutineHandle ZRDirector::StartRoutine(engine::Routine routine) {
+  return m_Root ? m_Root->StartRoutine(std::move(routine)) : engine::RoutineHandle{};
+}
+
+engine::RoutineHandle ZRDirector::StartRoutine(std::string methodName, engine::Routine routine) {
+  return m_Root ? m_Root->StartRoutine(std::move(methodName), std::move(routine)) : engine::RoutineHandle{};
+}
+
+void ZRDirector::StopRoutine(engine::RoutineHandle routine) {
+  if (m_Root) m_Root->StopRoutine(routine);
+}
+
+void ZRDirector::StopRoutine(std::string_view methodName) {
+  if (m_Root) m_Root->StopRoutine(methodName);
+}
+
+void RegisterFrameworkTypes(engine::TypeRegistry& r) { r.Register<ZRDirectorGo, engine::Component>("ZRDirectorGo"); }
+
+}  // namespace Zarn
