@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (options->printAppId) {
+    std::puts(ZARN_APP_ID);
+    return 0;
+  }
 
   fs::path assets = options->assets.empty() ? DefaultAssets() : fs::path(options->assets);
   if (!fs::is_directory(assets)) {
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
   engine::EngineSettings settings;
   settings.assetRoot = assets;
   settings.persistentDataPath = dataDir.string();
+  settings.applicationIdentifier = ZARN_APP_ID;
   engine::ApplyHostSettings(host, settings);
 
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();

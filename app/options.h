@@ -20,6 +20,7 @@ struct Options {
   std::string assets;
   std::string scene = "Welcome";
   bool help = false;
+  bool printAppId = false;
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns

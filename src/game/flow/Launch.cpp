@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "framework/ZRExecuteMgr.h"
-#include "game/flow/EXExecuteTag.h"
+#include "data/EXExecuteTag.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
