@@ -19,7 +19,7 @@ build: deps
 
 release: deps
 	cmake --preset release $(CMAKE_FLAGS)
-	cmake --build --preset release -j $(JOBS) --target zarn
+	cmake --build --preset release -j $(JOBS) --target zarn zarn-save
 
 play: release
 	bash scripts/play.sh $(ARGS)

@@ -1,9 +1,18 @@
 #include "game/flow/Launch.h"
 
+#include "data/AchievementVoCfgMgr.h"
+#include "data/AnswerVoCfgMgr.h"
+#include "data/BagItemCombineVoCfgMgr.h"
+#include "data/BagItemVoCfgMgr.h"
+#include "data/EXExecuteTag.h"
+#include "data/GnBagItemCfgMgr.h"
+#include "data/GnLevelttCfgCfgMgr.h"
+#include "data/GnLvelClothCfgMgr.h"
+#include "data/LevelVoCfgMgr.h"
+#include "data/TipVoCfgMgr.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "framework/ZRExecuteMgr.h"
-#include "data/EXExecuteTag.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
@@ -11,6 +20,22 @@ void Launch::StartUp() {
   _initEscapeX();
 }
 
-void Launch::_initEscapeX() { Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum); }
+void Launch::_initEscapeX() {
+  Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
+  _initCfg();
+}
+
+void Launch::_initCfg() {
+  // In this order; a missing or bad table is reported by its manager and left empty.
+  BagItemVoCfgMgr::SP()->Load(BagItemVoCfgMgr::kResourcePath);
+  BagItemCombineVoCfgMgr::SP()->Load(BagItemCombineVoCfgMgr::kResourcePath);
+  LevelVoCfgMgr::SP()->Load(LevelVoCfgMgr::kResourcePath);
+  TipVoCfgMgr::SP()->Load(TipVoCfgMgr::kResourcePath);
+  AnswerVoCfgMgr::SP()->Load(AnswerVoCfgMgr::kResourcePath);
+  GnBagItemCfgMgr::SP()->Load(GnBagItemCfgMgr::kResourcePath);
+  GnLevelttCfgCfgMgr::SP()->Load(GnLevelttCfgCfgMgr::kResourcePath);
+  GnLvelClothCfgMgr::SP()->Load(GnLvelClothCfgMgr::kResourcePath);
+  AchievementVoCfgMgr::SP()->Load(AchievementVoCfgMgr::kResourcePath);
+}
 
 void RegisterGameTypes(engine::TypeRegistry& r) { r.Register<Launch>("Launch", Launch::kModule); }

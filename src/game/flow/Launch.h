@@ -1,6 +1,9 @@
 #pragma once
 // The game's launch class, named by the shipped "ZREngineConfig" record
-// (module "Game", class "Launch").
+// (module "Game", class "Launch"). Its StartUp turns the framework into this
+// game: managers, tables and the player record.
+
+#include <string>
 
 #include "framework/ZRLaunchApp.h"
 
@@ -11,10 +14,14 @@ class TypeRegistry;
 class Launch : public Zarn::ZRLaunchApp {
  public:
   static constexpr const char* kModule = "Game";
+  // Deciphers the plug-in configurations; a build setting.
+  static inline const std::string Key = ZARN_PLUGIN_KEY;
+
   void StartUp() override;
 
  private:
   void _initEscapeX();
+  void _initCfg();
 };
 
 // Registers the game's types (the launch class and every game component).
