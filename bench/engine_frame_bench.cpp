@@ -33,6 +33,27 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame);
 
+// The same component objects as the engine frame, called from a flat array:
+// what remains between the two is the frame's own bookkeeping.
+void BM_FlatArraySameObjects(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  engine::Engine eng;
+  std::vector<engine::Component*> flat;
+  for (int i = 0; i < kObjects; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("o" + std::to_string(i));
+    for (int c = 0; c < kComponentsPerObject; ++c) flat.push_back(&go->AddComponent<Spin>());
+  }
+  for (auto _ : state) {
+    const float dt = 1.0f / 60;
+    for (engine::Component* c : flat) c->Update(dt);
+    for (engine::Component* c : flat) c->LateUpdate(dt);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kObjects * kComponentsPerObject);
+}
+BENCHMARK(BM_FlatArraySameObjects);
+
+// Components allocated back to back, away from any engine object.
 void BM_FlatArrayBaseline(benchmark::State& state) {
   std::vector<std::unique_ptr<Spin>> owned;
   std::vector<engine::Component*> flat;

@@ -60,6 +60,7 @@ class EXUserDataManager : public Zarn::ZRSingleton<EXUserDataManager> {
   void addFixedNum();
   void addNextLevel(const std::string& wonLevelID);
   void openLevel(const std::string& levelID);
+  bool HasLevel(const std::string& levelID) const { return m_UserData.Levels.find(levelID) != m_UserData.Levels.end(); }
 
   std::string m_DataName;
   UserData m_UserData;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "audio/ZRAudioManager.h"
 #include "engine/render/camera.h"
 #include "framework/ZREventManager.h"
 #include "framework/ZRLaunchApp.h"
@@ -23,6 +24,7 @@ constexpr const char* kNoLaunchClass = "你没有设置游戏启动类!";
 void ZRDirectorGo::LateUpdate(float dt) {
   ZREventManager::SP()->Update();
   ZRSchedule::SP()->Update(dt);
+  if (ZRAudioManager* audio = ZRAudioManager::SP()) audio->Update();
   m_Director->checkEscapeButton();
 }
 
@@ -49,6 +51,8 @@ ZRMulticast<>& ZRDirector::EscapeButtonMethod() {
 ZRDirector* ZRDirector::SP() { return g_Director.get(); }
 
 ZRDirector::ZRDirector() : m_Engine(&engine::Engine::Current()) {
+  // The framework's own resource kinds (the sprite atlas) load from here on.
+  RegisterAudioLayerResources(m_Engine->resources());
   engine::GameObject* go = engine::GameObject::Create("ZRDirectorGo");
   auto& root = go->AddComponent<ZRDirectorGo>();
   root.m_Director = this;
@@ -76,6 +80,7 @@ void ZRDirector::_init() {
 
   ZREventManager::SetSP(std::make_unique<ZREventManager>());
   ZRSchedule::SetSP(std::make_unique<ZRSchedule>());
+  ZRAudioManager::Create(m_Root->gameObject());
   eng.activeSceneChanged.Add(
       engine::Delegate<void(engine::SceneHandle, engine::SceneHandle)>(this, &ZRDirector::_onActiveSceneChanged));
   _calculateScreenAdaptation();
@@ -164,6 +169,9 @@ void ZRDirector::StopRoutine(std::string_view methodName) {
   if (m_Root) m_Root->StopRoutine(methodName);
 }
 
-void RegisterFrameworkTypes(engine::TypeRegistry& r) { r.Register<ZRDirectorGo, engine::Component>("ZRDirectorGo"); }
+void RegisterFrameworkTypes(engine::TypeRegistry& r) {
+  r.Register<ZRDirectorGo, engine::Component>("ZRDirectorGo");
+  RegisterAudioLayerTypes(r);
+}
 
 }  // namespace Zarn

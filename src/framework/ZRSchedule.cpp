@@ -14,14 +14,14 @@ std::unique_ptr<ZRSchedule>& Instance() {
 
 // ---- registrations -----------------------------------------------------------------
 
-ZRBasicSchedule::ZRBasicSchedule(ZRLoopHandler handler, const void* target, ZRScheduleType type,
-                                 std::int32_t priority, bool pasued)
-    : m_scheduleType(type),
-      m_target(target),
-      m_loopHandler(std::move(handler)),
-      m_priority(priority),
+ZRBasicSchedule::ZRBasicSchedule(ZRLoopHandler handler, const void* target, ZRScheduleType type, std::int32_t priority,
+                                 bool pasued)
+    : m_loopHandler(std::move(handler)),
+      m_scheduleType(type),
       m_pasued(pasued),
-      m_id(getScheduleID()) {}
+      m_priority(priority),
+      m_id(getScheduleID()),
+      m_target(target) {}
 
 void ZRBasicSchedule::Destroy() {
   m_target = nullptr;
@@ -36,8 +36,7 @@ ZRScheduleTimer::ZRScheduleTimer(ZRLoopHandler handler, const void* target, bool
   ResetTimer(pasued, interval, delay, repeat, priority);
 }
 
-void ZRScheduleTimer::ResetTimer(bool pasued, float interval, float delay, std::int32_t repeat,
-                                 std::int32_t priority) {
+void ZRScheduleTimer::ResetTimer(bool pasued, float interval, float delay, std::int32_t repeat, std::int32_t priority) {
   m_priority = priority;
   m_interval = interval;
   m_delay = delay;
@@ -211,8 +210,7 @@ void ZRSchedule::Update(float dlt) {
   m_inUpdate = true;
   if (m_isSort) {
     m_isSort = false;
-    std::sort(m_lists.begin(), m_lists.end(),
-              [](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+    std::stable_sort(m_lists.begin(), m_lists.end(), [](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
   }
   // Sorted highest first and walked from the end, so the lowest priority runs
   // first. Registrations added by handlers land beyond the starting index and

@@ -25,6 +25,8 @@ using ZRLoopHandler = engine::Delegate<void(float)>;
 
 class ZRSchedule;
 
+// Aligned to a cache line, with the fields the per-frame walk reads (handler,
+// flags) first, so that visiting a registration touches one line.
 class ZRBasicSchedule {
  public:
   static inline std::int32_t Schedule_ID = 0;
@@ -46,17 +48,20 @@ class ZRBasicSchedule {
   ZRScheduleType type() const { return m_scheduleType; }
   const void* target() const { return m_target; }
 
-  bool isDirty = false;
-
  protected:
   static std::int32_t getScheduleID() { return ++Schedule_ID; }
 
-  ZRScheduleType m_scheduleType;
-  const void* m_target;
   ZRLoopHandler m_loopHandler;
-  std::int32_t m_priority;
+  ZRScheduleType m_scheduleType;
   bool m_pasued;
+
+ public:
+  bool isDirty = false;
+
+ protected:
+  std::int32_t m_priority;
   std::int32_t m_id;
+  const void* m_target;
 };
 
 class ZRScheduleEntry : public ZRBasicSchedule {
@@ -143,8 +148,8 @@ class ZRSchedule {
  private:
   using TargetList = std::vector<ZRBasicSchedule*>;
 
-  void addSchedule(const ZRLoopHandler& handler, const void* target, float interval, float delay,
-                   std::int32_t repeat, std::int32_t priority, bool pasued, ZRScheduleType type);
+  void addSchedule(const ZRLoopHandler& handler, const void* target, float interval, float delay, std::int32_t repeat,
+                   std::int32_t priority, bool pasued, ZRScheduleType type);
   static int findSchedule(const TargetList& list, const ZRLoopHandler& handler);
   static int compare(const ZRBasicSchedule& a1, const ZRBasicSchedule& a2);
   ZRBasicSchedule* findLive(const ZRLoopHandler& handler, const void* target) const;

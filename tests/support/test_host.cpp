@@ -5,16 +5,20 @@
 #include <fstream>
 
 #include "engine/core/template.h"
-#include "engine/core/type_registry.h"
-#include "engine/physics/physics2d.h"
-#include "engine/render/render_types.h"
-#include "engine/render/sprite.h"
+#include "engine/host/engine_setup.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
 
 namespace {
+// Tests never open a window or a sound device, wherever they run.
+const bool kDummyDrivers = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return true;
+}();
+
 fs::path MakeTempDir(const char* prefix) {
   std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -23,6 +27,7 @@ fs::path MakeTempDir(const char* prefix) {
 }  // namespace
 
 TestHost::TestHost(TestHostOptions options) : m_Options(std::move(options)) {
+  (void)kDummyDrivers;
   if (m_Options.quietConsole) engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (m_Options.assetRoot.empty()) {
     m_AssetRoot = MakeTempDir("zarn-assets-");
@@ -38,14 +43,7 @@ TestHost::TestHost(TestHostOptions options) : m_Options(std::move(options)) {
   s.safeArea = m_Options.safeArea;
   s.persistentDataPath = m_DataDir.string();
   m_Engine = std::make_unique<engine::Engine>(s);
-  RegisterEngine(*m_Engine);
-}
-
-void RegisterEngine(engine::Engine& e) {
-  engine::TypeRegistry& r = engine::TypeRegistry::Global();
-  engine::RegisterRenderTypes(r);
-  engine::RegisterPhysicsTypes(r);
-  engine::RegisterRenderResources(e.resources());
+  engine::RegisterEngine(*m_Engine);
 }
 
 TestHost::~TestHost() {

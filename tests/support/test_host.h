@@ -21,10 +21,6 @@ struct TestHostOptions {
   bool quietConsole = true;  // keep expected errors out of the test output
 };
 
-// Registers the engine's component types and resource loaders, as the game
-// executable does at start-up.
-void RegisterEngine(engine::Engine& e);
-
 class TestHost {
  public:
   explicit TestHost(TestHostOptions options = {});

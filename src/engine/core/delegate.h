@@ -4,6 +4,10 @@
 // same object and member compare equal even when built separately: the event
 // bus, the scheduler and the callback lists remove handlers by that identity.
 //
+// Delegate(obj, &T::M) picks the member at run time and calls through it;
+// Delegate::Bind<&T::M>(obj) fixes it at compile time and calls it directly,
+// which saves one indirect call on hot paths. The two forms compare equal.
+//
 // Event<Args...>: an ordered list of delegates. Handlers may add or remove
 // entries while the event is being invoked; additions wait for the next
 // invoke, removals take effect at once and are compacted after the walk.
@@ -12,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -29,12 +34,24 @@ class Delegate<R(Args...)> {
   Delegate(T* object, R (T::*method)(Args...)) {
     BindMember<T, R (T::*)(Args...)>(object, method);
   }
+
+  template <auto Method, class T>
+  static Delegate Bind(T* object) {
+    using M = decltype(Method);
+    Delegate d;
+    d.BindMember<T, M>(object, Method);
+    d.m_Thunk = [](void* o, const Storage&, Args... args) -> R {
+      return (static_cast<T*>(o)->*Method)(std::forward<Args>(args)...);
+    };
+    return d;
+  }
   template <class T>
   Delegate(const T* object, R (T::*method)(Args...) const) {
     BindMember<const T, R (T::*)(Args...) const>(object, method);
   }
   Delegate(R (*function)(Args...)) {  // NOLINT(google-explicit-constructor)
     m_Object = nullptr;
+    m_Kind = &typeid(function);
     std::memcpy(m_Storage, &function, sizeof(function));
     m_Thunk = [](void*, const Storage& s, Args... args) -> R {
       R (*f)(Args...);
@@ -50,6 +67,7 @@ class Delegate<R(Args...)> {
     Delegate d;
     d.m_Callable = std::make_shared<std::function<R(Args...)>>(std::forward<F>(callable));
     d.m_Object = d.m_Callable.get();
+    d.m_Kind = &typeid(std::function<R(Args...)>);
     d.m_Thunk = [](void* o, const Storage&, Args... args) -> R {
       return (*static_cast<std::function<R(Args...)>*>(o))(std::forward<Args>(args)...);
     };
@@ -61,8 +79,11 @@ class Delegate<R(Args...)> {
   void Reset() { *this = Delegate(); }
   const void* Target() const { return m_Object; }
 
+  // By target and member (or function), not by thunk, so that the two member
+  // forms agree.
   bool operator==(const Delegate& o) const {
-    return m_Thunk == o.m_Thunk && m_Object == o.m_Object && std::memcmp(m_Storage, o.m_Storage, sizeof(Storage)) == 0;
+    bool sameKind = m_Kind == o.m_Kind || (m_Kind && o.m_Kind && *m_Kind == *o.m_Kind);
+    return sameKind && m_Object == o.m_Object && std::memcmp(m_Storage, o.m_Storage, sizeof(Storage)) == 0;
   }
 
  private:
@@ -72,6 +93,7 @@ class Delegate<R(Args...)> {
   void BindMember(T* object, M method) {
     static_assert(sizeof(M) <= sizeof(Storage), "member function pointer too large");
     m_Object = const_cast<std::remove_const_t<T>*>(object);
+    m_Kind = &typeid(M);
     std::memcpy(m_Storage, &method, sizeof(M));
     m_Thunk = [](void* o, const Storage& s, Args... args) -> R {
       M m;
@@ -82,6 +104,7 @@ class Delegate<R(Args...)> {
 
   void* m_Object = nullptr;
   R (*m_Thunk)(void*, const Storage&, Args...) = nullptr;
+  const std::type_info* m_Kind = nullptr;  // what the storage holds (member pointer or function type)
   alignas(void*) Storage m_Storage{};
   std::shared_ptr<std::function<R(Args...)>> m_Callable;
 };

@@ -1,5 +1,8 @@
 #include "engine/host/sdl_host.h"
 
+#include "engine/host/engine_setup.h"
+#include "engine/ui/ui_renderer.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -253,10 +256,10 @@ SdlHost::SdlHost(Engine& engine, HostSettings settings) : m_Engine(engine), m_Se
   }
   if (!(m_Settings.fixedDelta >= 0) || !std::isfinite(m_Settings.fixedDelta)) m_Settings.fixedDelta = 0;
   ApplyHostSettings(m_Settings, m_Engine.settings());
-  RegisterRenderTypes(TypeRegistry::Global());
-  RegisterRenderResources(m_Engine.resources());
+  RegisterEngine(m_Engine);
   m_Translator.emplace(m_Settings.width, m_Settings.height);
   m_Renderer = std::make_unique<Renderer>(m_Engine);
+  m_UiRenderer = std::make_unique<UiRenderer>(*m_Renderer);
 
   m_Headless = m_Settings.headless;
   if (!m_Headless && !DisplayAvailable()) {
@@ -295,6 +298,7 @@ SdlHost::SdlHost(Engine& engine, HostSettings settings) : m_Engine(engine), m_Se
 SdlHost::~SdlHost() {
   m_Engine.urlOpener = nullptr;
   // Textures belong to the SDL renderer and go before it.
+  m_UiRenderer.reset();
   m_Renderer.reset();
   if (m_SdlRenderer) SDL_DestroyRenderer(m_SdlRenderer);
   if (m_Surface) SDL_FreeSurface(m_Surface);

@@ -26,6 +26,7 @@
 namespace engine {
 
 class Renderer;
+class UiRenderer;
 
 struct HostSettings {
   bool headless = false;
@@ -124,6 +125,7 @@ class SdlHost {
   SDL_Renderer* m_SdlRenderer = nullptr;
   SDL_Surface* m_Surface = nullptr;
   std::unique_ptr<Renderer> m_Renderer;
+  std::unique_ptr<UiRenderer> m_UiRenderer;  // draws the canvases through m_Renderer; goes first
   std::optional<SdlEventTranslator> m_Translator;
   std::uint64_t m_LastCounter = 0;
   std::string m_PendingScreenshot;
