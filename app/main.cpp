@@ -9,8 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
+#include "engine/fsm/fsm_debug.h"
+#include "engine/host/engine_setup.h"
 #include "engine/host/sdl_host.h"
-#include "engine/render/render_types.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
 #include "options.h"
@@ -84,13 +85,24 @@ int main(int argc, char** argv) {
   engine::ApplyHostSettings(host, settings);
 
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-  engine::RegisterCoreTypes(registry);
-  engine::RegisterRenderTypes(registry);
   Zarn::RegisterFrameworkTypes(registry);
   RegisterGameTypes(registry);
 
   try {
     engine::Engine eng(settings);
+    engine::RegisterEngine(eng);
+    // The level makers' view of the state machines: --fsm-debug, or F3 in a window.
+    engine::FsmDebug& fsmDebug = engine::FsmDebug::Of(eng);
+    if (options->fsmDebug) {
+      fsmDebug.SetEnabled(true);
+      fsmDebug.SetPrintEachFrame(true);
+    }
+    eng.AddHook(engine::Engine::Phase::Triggers, [&eng, &fsmDebug] {
+      if (!eng.input().GetKeyDown(engine::KeyCode::F3)) return;
+      bool on = !fsmDebug.enabled();
+      fsmDebug.SetEnabled(on);
+      fsmDebug.SetPrintEachFrame(on);
+    });
     engine::SdlHost sdl(eng, host);
     int frames = sdl.Run();
     if (sdl.headless()) engine::Log::Infof("Ran {} frames headless", frames);

@@ -21,6 +21,7 @@ struct Options {
   std::string scene = "Welcome";
   bool help = false;
   bool printAppId = false;
+  bool fsmDebug = false;
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns

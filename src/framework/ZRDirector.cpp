@@ -7,7 +7,9 @@
 #include "engine/core/type_registry.h"
 #include "audio/ZRAudioManager.h"
 #include "engine/render/camera.h"
+#include "framework/ZR2DRaycaster.h"
 #include "framework/ZREventManager.h"
+#include "framework/ZRInputModule.h"
 #include "framework/ZRLaunchApp.h"
 #include "framework/ZRSchedule.h"
 
@@ -57,6 +59,7 @@ ZRDirector::ZRDirector() : m_Engine(&engine::Engine::Current()) {
   auto& root = go->AddComponent<ZRDirectorGo>();
   root.m_Director = this;
   m_Root = &root;
+  m_ZRInputModule = &go->AddComponent<Zarn::ZRInputModule>();
   go->flags().hidden = true;
   engine::DontDestroyOnLoad(go);
 }
@@ -136,6 +139,8 @@ void ZRDirector::_onActiveSceneChanged(engine::SceneHandle /*cur*/, engine::Scen
     engine::Log::Errorf("Scene '{}' has no object tagged \"MainCamera\" with a camera", next.name);
     m_MainCamera.Reset();
   } else {
+    if (m_EngineConfig->m_EngineEventSystem && !camGo->GetComponent<ZR2DRaycaster>())
+      camGo->AddComponent<ZR2DRaycaster>().SetMaxRayIntersections(32);
     m_MainCamera = cam;
     cam->SetOrthographic(true);
     cam->SetOrthographicSize(m_CameraSize);
@@ -172,6 +177,7 @@ void ZRDirector::StopRoutine(std::string_view methodName) {
 void RegisterFrameworkTypes(engine::TypeRegistry& r) {
   r.Register<ZRDirectorGo, engine::Component>("ZRDirectorGo");
   RegisterAudioLayerTypes(r);
+  RegisterZRInputTypes(r);
 }
 
 }  // namespace Zarn

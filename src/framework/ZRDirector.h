@@ -21,6 +21,7 @@ class Camera;
 namespace Zarn {
 
 class ZRDirector;
+class ZRInputModule;
 
 // The per-frame driver on the root object; runs after every other late update.
 class ZRDirectorGo : public engine::Component {
@@ -68,6 +69,7 @@ class ZRDirector {
   float CameraSize() const { return m_CameraSize; }
   engine::Camera* MainCamera() const { return m_MainCamera.Get(); }
   ZRDirectorGo* Root() const { return m_Root.Get(); }
+  Zarn::ZRInputModule* ZRInputModule() const { return m_ZRInputModule.Get(); }
 
   ~ZRDirector();
 
@@ -81,6 +83,7 @@ class ZRDirector {
   void checkEscapeButton();
 
   engine::WeakRef<ZRDirectorGo> m_Root;
+  engine::WeakRef<Zarn::ZRInputModule> m_ZRInputModule;
   engine::WeakRef<engine::Camera> m_MainCamera;
   std::shared_ptr<ZREngineConfig> m_EngineConfig;
   float m_MatchWidthOrHeight = 0;

@@ -1,5 +1,7 @@
 #include "framework/ZRUtility.h"
 
+#include "engine/ui/event_system.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <ifaddrs.h>
@@ -234,6 +236,11 @@ int ZRUtility::RandomIndex(std::size_t count) {
   thread_local std::mt19937 rng(std::random_device{}());
   std::uniform_int_distribution<std::size_t> pick(0, count - 1);
   return static_cast<int>(pick(rng));
+}
+
+bool ZRUtility::IsPointerOverObject(int fingerId) {
+  engine::EventSystem* es = engine::EventSystem::current();
+  return es && es->IsPointerOverGameObject(fingerId);
 }
 
 }  // namespace Zarn

@@ -75,6 +75,8 @@ class ZRUtility {
   static engine::GameObject* GetTopObject(std::string_view name);
   // Finger id of the first touch when it began this frame, otherwise -1.
   static int InputDown();
+  // Whether the current event system reports the pointer over an object.
+  static bool IsPointerOverObject(int fingerId);
   // Whole seconds from m_datatime to the current local date-time.
   static std::int64_t GetTimeStamp();
   // Four bytes of the system's cryptographic random source, little-endian.

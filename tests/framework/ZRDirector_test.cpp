@@ -8,6 +8,8 @@
 #include "engine/render/render_types.h"
 #include "framework/ZRDirector.h"
 #include "framework/ZREventManager.h"
+#include "framework/ZR2DRaycaster.h"
+#include "framework/ZRInputModule.h"
 #include "framework/ZRLaunchApp.h"
 #include "framework/ZRSchedule.h"
 #include "support/test_host.h"
@@ -147,6 +149,19 @@ TEST_F(DirectorTest, EachSceneChangeSetsUpItsMainCameraBeforeTheSceneStarts) {
   EXPECT_EQ(ZRDirector::SP()->CurScene().name, "Other");
   EXPECT_EQ(ready, 2);
   ZRDirector::SceneIsReadyMethod().Remove(onReady);
+
+  // The camera gets the 2D raycaster once, however often the scene is announced.
+  GameObject* camGo = &ZRDirector::SP()->MainCamera()->gameObject();
+  host.engine().activeSceneChanged.Invoke(ZRDirector::SP()->CurScene(), ZRDirector::SP()->CurScene());
+  std::vector<ZR2DRaycaster*> raycasters;
+  camGo->GetComponents(raycasters);
+  EXPECT_EQ(raycasters.size(), 1u);
+}
+
+TEST_F(DirectorTest, RootObjectCarriesThePointerInputModule) {
+  Boot();
+  ASSERT_NE(ZRDirector::SP()->ZRInputModule(), nullptr);
+  EXPECT_EQ(&ZRDirector::SP()->ZRInputModule()->gameObject(), GameObject::Find("ZRDirectorGo"));
 }
 
 class LateProbe : public Component {

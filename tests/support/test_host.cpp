@@ -6,6 +6,7 @@
 
 #include "engine/core/template.h"
 #include "engine/host/engine_setup.h"
+#include "engine/ui/scripted_input.h"
 
 namespace testing_support {
 
@@ -56,6 +57,7 @@ TestHost::~TestHost() {
 
 void TestHost::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
+    if (auto* scripted = m_Engine->FindSystem<engine::ScriptedInput>()) scripted->BeforeFrame();
     m_Engine->input().BeginFrame(m_Engine->time().unscaledTime + m_Options.dt);
     m_Engine->Step(m_Options.dt);
   }

@@ -1,6 +1,7 @@
 #include "engine/host/sdl_host.h"
 
 #include "engine/host/engine_setup.h"
+#include "engine/ui/scripted_input.h"
 #include "engine/ui/ui_renderer.h"
 
 #include <SDL_image.h>
@@ -413,6 +414,8 @@ bool SdlHost::RunFrame() {
   }
 
   float dt = NextDelta();
+  // Scripted input (replays) is fed after the platform's events.
+  if (auto* scripted = m_Engine.FindSystem<ScriptedInput>()) scripted->BeforeFrame();
   m_Engine.input().BeginFrame(m_Engine.time().unscaledTime + dt);
   m_Engine.Step(dt);
   ++m_FramesRun;
