@@ -1,10 +1,13 @@
 #include "game/flow/Launch.h"
 
+#include "audio/EXAtlasManager.h"
+#include "audio/ZRAudioManager.h"
 #include "data/AchievementVoCfgMgr.h"
 #include "data/AnswerVoCfgMgr.h"
 #include "data/BagItemCombineVoCfgMgr.h"
 #include "data/BagItemVoCfgMgr.h"
 #include "data/EXExecuteTag.h"
+#include "data/EXUserDataManager.h"
 #include "data/GnBagItemCfgMgr.h"
 #include "data/GnLevelttCfgCfgMgr.h"
 #include "data/GnLvelClothCfgMgr.h"
@@ -20,10 +23,18 @@ void Launch::StartUp() {
   _initEscapeX();
 }
 
+// The plug-in start-up, the level manager, the drag managers and the channel
+// table join this sequence, in their places, as they are built.
 void Launch::_initEscapeX() {
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
+  _initRes();
   _initCfg();
+  // Needs the level table, so it comes after the tables.
+  EXUserDataManager::SP()->Init();
+  if (auto* audio = Zarn::ZRAudioManager::SP()) audio->PlayMusic("bgm");
 }
+
+void Launch::_initRes() { EXAtlasManager::SP()->LoadAtlas("SpriteAtlas/ItemAtlas"); }
 
 void Launch::_initCfg() {
   // In this order; a missing or bad table is reported by its manager and left empty.

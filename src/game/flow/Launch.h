@@ -21,6 +21,7 @@ class Launch : public Zarn::ZRLaunchApp {
 
  private:
   void _initEscapeX();
+  void _initRes();
   void _initCfg();
 };
 
