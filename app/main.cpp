@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -14,6 +16,7 @@
 #include "engine/host/sdl_host.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
+#include "game/replay/Replay.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +68,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::optional<replay::Replay> script;
+  if (!options->replay.empty()) {
+    try {
+      script = replay::Replay::Load(options->replay);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zarn: %s\n", e.what());
+      return 2;
+    }
+  }
+
   engine::HostSettings host;
   host.headless = options->headless;
   host.frames = options->frames;
@@ -104,8 +117,21 @@ int main(int argc, char** argv) {
       fsmDebug.SetPrintEachFrame(on);
     });
     engine::SdlHost sdl(eng, host);
+    std::unique_ptr<replay::ReplayRunner> runner;
+    if (script) {
+      runner = std::make_unique<replay::ReplayRunner>(eng, std::move(*script));
+      runner->SetQuitWhenDone(true);
+    }
     int frames = sdl.Run();
     if (sdl.headless()) engine::Log::Infof("Ran {} frames headless", frames);
+    if (runner) {
+      if (runner->status() == replay::ReplayRunner::Status::Running) {
+        engine::Log::Errorf("Replay did not finish: stopped at step {} after {} frames", runner->stepIndex() + 1,
+                            frames);
+        return 1;
+      }
+      return runner->status() == replay::ReplayRunner::Status::Passed ? 0 : 1;
+    }
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
     return 1;

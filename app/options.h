@@ -22,6 +22,7 @@ struct Options {
   bool help = false;
   bool printAppId = false;
   bool fsmDebug = false;
+  std::string replay;  // a replay file to play
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns
