@@ -16,25 +16,35 @@ namespace engine {
 
 namespace {
 
-// Open faces per font file and pixel size, for the life of the process.
+// Open faces per font file and pixel size, for the life of the process;
+// closed (and SDL_ttf shut down) when the process ends.
+struct FaceCache {
+  bool init = false, initFailed = false;
+  std::map<std::pair<std::string, int>, TTF_Font*> faces;
+  ~FaceCache() {
+    for (auto& [key, face] : faces)
+      if (face) TTF_CloseFont(face);
+    if (init) TTF_Quit();
+  }
+};
+
 TTF_Font* Face(const Font& font, int px) {
-  static bool s_Init = false, s_InitFailed = false;
-  static std::map<std::pair<std::string, int>, TTF_Font*> s_Faces;
-  if (!s_Init && !s_InitFailed) {
-    if (TTF_WasInit() || TTF_Init() == 0) {
-      s_Init = true;
+  static FaceCache cache;
+  if (!cache.init && !cache.initFailed) {
+    if (TTF_Init() == 0) {
+      cache.init = true;
     } else {
-      s_InitFailed = true;
+      cache.initFailed = true;
       Log::Errorf("text: cannot start SDL_ttf: {}", TTF_GetError());
     }
   }
-  if (!s_Init) return nullptr;
+  if (!cache.init) return nullptr;
   auto key = std::make_pair(font.file().string(), px);
-  auto it = s_Faces.find(key);
-  if (it != s_Faces.end()) return it->second;
+  auto it = cache.faces.find(key);
+  if (it != cache.faces.end()) return it->second;
   TTF_Font* face = TTF_OpenFontIndex(key.first.c_str(), px, 0);
   if (!face) LogOnce("font-open:" + key.first, "text: cannot open font '" + key.first + "': " + TTF_GetError());
-  s_Faces.emplace(key, face);
+  cache.faces.emplace(key, face);
   return face;
 }
 

@@ -206,9 +206,10 @@ TEST_F(UiFixtureRenderTest, MatchesTheStoredPicture) {
                    255};
       if (!Near(At(x, y), want, 10)) ++different;
     }
+  const int total = ref->w * ref->h;
   SDL_FreeSurface(ref);
   // Anti-aliased glyph edges may differ a little between font library builds.
-  EXPECT_LE(different, ref->w * ref->h / 200) << different << " pixels differ";
+  EXPECT_LE(different, total / 200) << different << " pixels differ";
 
   // And the picture says what it must, independently of the stored one:
   // the grey button has no colour, the gauge's left half is filled.
