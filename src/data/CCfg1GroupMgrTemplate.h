@@ -26,16 +26,7 @@ class CCfg1GroupMgrTemplate : public ZRSingleton<TManager>, public IConfigManage
   virtual const TableType& ItemTable() const { return m_ItemTable; }
 
   bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
-    if (!text) {
-      tab_detail::LogInit(source, "text is null");
-      return false;
-    }
-    if (!m_ItemTable.empty()) {
-      tab_detail::LogInit(source, "already inited");
-      return false;
-    }
-    m_ItemTable.clear();
-    auto records = tab_detail::ParseRecords<TItem>(*text, source);
+    auto records = tab_detail::BeginInit<TItem>(text, source, !m_ItemTable.empty());
     if (!records) return false;
     for (TItem& item : *records) m_ItemTable[item.GetKey1()].push_back(std::move(item));
     return true;

@@ -25,16 +25,7 @@ class CCfg2KeyMgrTemplate : public ZRSingleton<TManager>, public IConfigManager 
   virtual const TableType& ItemTable() const { return m_ItemTable; }
 
   bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
-    if (!text) {
-      tab_detail::LogInit(source, "text is null");
-      return false;
-    }
-    if (!m_ItemTable.empty()) {
-      tab_detail::LogInit(source, "already inited");
-      return false;
-    }
-    m_ItemTable.clear();
-    auto records = tab_detail::ParseRecords<TItem>(*text, source);
+    auto records = tab_detail::BeginInit<TItem>(text, source, !m_ItemTable.empty());
     if (!records) return false;
     for (std::size_t line = 0; line < records->size(); ++line) {
       TItem& item = (*records)[line];

@@ -23,16 +23,7 @@ class CCfgListMgrTemplate : public ZRSingleton<TManager>, public IConfigManager 
   virtual const TableType& ItemTable() const { return m_ItemTable; }
 
   bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
-    if (!text) {
-      tab_detail::LogInit(source, "text is null");
-      return false;
-    }
-    if (!m_ItemTable.empty()) {
-      tab_detail::LogInit(source, "already inited");
-      return false;
-    }
-    m_ItemTable.clear();
-    auto records = tab_detail::ParseRecords<TItem>(*text, source);
+    auto records = tab_detail::BeginInit<TItem>(text, source, !m_ItemTable.empty());
     if (!records) return false;
     m_ItemTable = std::move(*records);
     return true;

@@ -68,4 +68,20 @@ std::optional<std::vector<TItem>> ParseRecords(const std::string& text, std::str
   return records;
 }
 
+// The steps every table template's Init starts with: no text, or a table
+// that is already loaded, is reported and refused; otherwise the records.
+template <class TItem>
+std::optional<std::vector<TItem>> BeginInit(const std::optional<std::string>& text, std::string_view source,
+                                            bool alreadyLoaded) {
+  if (!text) {
+    LogInit(source, "text is null");
+    return std::nullopt;
+  }
+  if (alreadyLoaded) {
+    LogInit(source, "already inited");
+    return std::nullopt;
+  }
+  return ParseRecords<TItem>(*text, source);
+}
+
 }  // namespace Zarn::tab_detail
