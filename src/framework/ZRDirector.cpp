@@ -12,6 +12,8 @@
 #include "framework/ZRInputModule.h"
 #include "framework/ZRLaunchApp.h"
 #include "framework/ZRSchedule.h"
+#include "ui/UIRegistration.h"
+#include "ui/ZRUICanvas.h"
 
 namespace Zarn {
 
@@ -19,6 +21,7 @@ namespace {
 std::unique_ptr<ZRDirector> g_Director;
 constexpr const char* kNoEngineConfig = "Resources文件夹下没有引擎配置文件!";
 constexpr const char* kNoLaunchClass = "你没有设置游戏启动类!";
+constexpr const char* kUICanvasTemplate = "ZRUICanvas";
 }  // namespace
 
 // ---- ZRDirectorGo ------------------------------------------------------------
@@ -128,8 +131,24 @@ void ZRDirector::_calculateScreenAdaptation() {
   m_CameraSize = a.cameraSize;
 }
 
-// The shared UI canvas arrives with the UI layer; until then there is none.
-void ZRDirector::_createUICanvas() {}
+// Without the canvas template the game has no screens, but the boot goes on
+// so that the launch class and the scenes still run.
+void ZRDirector::_createUICanvas() {
+  engine::GameObject* go = m_Engine->Instantiate(kUICanvasTemplate);
+  if (!go) {
+    engine::Log::Errorf("The shared UI canvas was not created: the UI template '{}' is missing or bad",
+                        kUICanvasTemplate);
+    return;
+  }
+  engine::DontDestroyOnLoad(go);
+  Zarn::ZRUICanvas* canvas = go->GetComponent<Zarn::ZRUICanvas>();
+  if (!canvas) {
+    engine::Log::Errorf("The UI template '{}' has no ZRUICanvas component on its root", kUICanvasTemplate);
+    return;
+  }
+  m_ZRUICanvas = canvas;
+  canvas->init();
+}
 
 void ZRDirector::_onActiveSceneChanged(engine::SceneHandle /*cur*/, engine::SceneHandle next) {
   m_curScene = next;
@@ -144,6 +163,7 @@ void ZRDirector::_onActiveSceneChanged(engine::SceneHandle /*cur*/, engine::Scen
     m_MainCamera = cam;
     cam->SetOrthographic(true);
     cam->SetOrthographicSize(m_CameraSize);
+    if (Zarn::ZRUICanvas* canvas = m_ZRUICanvas.Get()) canvas->SetCamera(cam);
     cam->SetFarClipPlane(m_EngineConfig->m_CameraFar - m_EngineConfig->CameraPosZ);
     engine::Vec3 p = camGo->transform().position();
     camGo->transform().SetPosition({p.x, p.y, m_EngineConfig->CameraPosZ});
@@ -178,6 +198,7 @@ void RegisterFrameworkTypes(engine::TypeRegistry& r) {
   r.Register<ZRDirectorGo, engine::Component>("ZRDirectorGo");
   RegisterAudioLayerTypes(r);
   RegisterZRInputTypes(r);
+  RegisterUiFrameworkTypes(r);
 }
 
 }  // namespace Zarn

@@ -22,6 +22,7 @@ namespace Zarn {
 
 class ZRDirector;
 class ZRInputModule;
+class ZRUICanvas;
 
 // The per-frame driver on the root object; runs after every other late update.
 class ZRDirectorGo : public engine::Component {
@@ -70,6 +71,8 @@ class ZRDirector {
   engine::Camera* MainCamera() const { return m_MainCamera.Get(); }
   ZRDirectorGo* Root() const { return m_Root.Get(); }
   Zarn::ZRInputModule* ZRInputModule() const { return m_ZRInputModule.Get(); }
+  // The shared UI canvas; null when its template could not be loaded.
+  Zarn::ZRUICanvas* ZRUICanvas() const { return m_ZRUICanvas.Get(); }
 
   ~ZRDirector();
 
@@ -85,6 +88,7 @@ class ZRDirector {
   engine::WeakRef<ZRDirectorGo> m_Root;
   engine::WeakRef<Zarn::ZRInputModule> m_ZRInputModule;
   engine::WeakRef<engine::Camera> m_MainCamera;
+  engine::WeakRef<Zarn::ZRUICanvas> m_ZRUICanvas;
   std::shared_ptr<ZREngineConfig> m_EngineConfig;
   float m_MatchWidthOrHeight = 0;
   float m_CameraSize = 0;
