@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/EXAudioCtrl.h"
+#include "audio/ZRAudioManager.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/test_wav.h"
 #include "engine/core/field_codec.h"
 #include "engine/fsm/state_machine.h"
 #include "engine/render/camera.h"
@@ -467,6 +470,40 @@ TEST_F(ActionsTest, Vector2DistanceIgnoresZAndFollowsItsVariablesEveryFrame) {
   host.Step();
   EXPECT_FLOAT_EQ(fsm.FindVariable("d")->Get<float>(), 1);
   EXPECT_FLOAT_EQ(fsm.FindVariable("once")->Get<float>(), 5);
+}
+
+TEST_F(ActionsTest, SoundActionsStartAndStopLoopsByClipAndByPath) {
+  host.WriteAsset("Sounds/Level/hum.wav", testing_support::MakeWav({.seconds = 1.0f}));
+  host.WriteAsset("Sounds/drip.wav", testing_support::MakeWav({.seconds = 1.0f}));
+  LoadLevel(R"({"name": "Script", "components": [{"type": "StateMachine", "states": [
+      {"name": "Idle", "transitions": {"HUM": "Hum", "DRIP": "Drip", "KEEP": "Keep"}},
+      {"name": "Hum", "actions": [{"type": "ExPlaySound", "clipName": "Level/hum", "isLoop": true}],
+       "transitions": {"QUIET": "Quiet"}},
+      {"name": "Quiet", "actions": [{"type": "ExStopSound", "clipName": "hum"}], "transitions": {"DRIP": "Drip"}},
+      {"name": "Drip", "actions": [{"type": "EXAudioPlay", "audioClip": "Sounds/drip", "isLoop": true,
+                                    "stopOnExit": true}], "transitions": {"LEAVE": "Idle"}},
+      {"name": "Keep", "actions": [{"type": "EXAudioPlay", "audioClip": "Sounds/drip", "isLoop": true}],
+       "transitions": {"LEAVE": "Kept"}},
+      {"name": "Kept", "transitions": {"STOP": "Stop"}},
+      {"name": "Stop", "actions": [{"type": "EXAudioStop", "audioClip": "Sounds/drip"}]}]}]})");
+  Zarn::ZRAudioManager* audio = Zarn::ZRAudioManager::SP();
+  StateMachine& fsm = Machine("Script");
+  fsm.SendEvent("HUM");
+  EXPECT_TRUE(audio->SoundDic().contains("hum"));
+  fsm.SendEvent("QUIET");
+  EXPECT_FALSE(audio->SoundDic().contains("hum")) << "stopped by its bare name";
+
+  fsm.SendEvent("DRIP");
+  EXPECT_TRUE(audio->SoundDic().contains("drip"));
+  EXPECT_NE(GameObject::Find("Script")->GetComponent<EXAudioCtrl>(), nullptr) << "added on demand";
+  fsm.SendEvent("LEAVE");
+  EXPECT_FALSE(audio->SoundDic().contains("drip")) << "stopOnExit";
+
+  fsm.SendEvent("KEEP");
+  fsm.SendEvent("LEAVE");
+  EXPECT_TRUE(audio->SoundDic().contains("drip")) << "without stopOnExit the loop outlives its state";
+  fsm.SendEvent("STOP");
+  EXPECT_FALSE(audio->SoundDic().contains("drip"));
 }
 
 TEST(EXHelpUtilsLanguage, MapsLocalesToTheFiveCodesAndTheOverrideWins) {
