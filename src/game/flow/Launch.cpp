@@ -16,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "framework/ZRExecuteMgr.h"
+#include "game/actions/GameActionTypes.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
@@ -49,4 +50,7 @@ void Launch::_initCfg() {
   AchievementVoCfgMgr::SP()->Load(AchievementVoCfgMgr::kResourcePath);
 }
 
-void RegisterGameTypes(engine::TypeRegistry& r) { r.Register<Launch>("Launch", Launch::kModule); }
+void RegisterGameTypes(engine::TypeRegistry& r) {
+  r.Register<Launch>("Launch", Launch::kModule);
+  RegisterGameActionTypes(r);
+}

@@ -1,0 +1,37 @@
+#include "game/actions/EXAudioActions.h"
+
+#include "audio/EXAudioCtrl.h"
+#include "audio/ZRAudioManager.h"
+#include "engine/audio/audio_clip.h"
+
+void EXAudioPlay::OnEnter() {
+  EXAudioCtrl* ctrl = m_EXAudioCtrl.Get();
+  if (!ctrl) {
+    engine::GameObject& go = owner();
+    ctrl = go.GetComponent<EXAudioCtrl>();
+    if (!ctrl) ctrl = &go.AddComponent<EXAudioCtrl>();
+    m_EXAudioCtrl = ctrl;
+  }
+  if (audioClip) ctrl->PlaySoundFSMAction(audioClip, delayTime.Value(), isLoop.Value());
+  Finish();
+}
+
+void EXAudioPlay::OnExit() {
+  if (!isLoop.Value() || !stopOnExit.Value()) return;
+  if (EXAudioCtrl* ctrl = m_EXAudioCtrl.Get()) ctrl->StopLoopSound(audioClip);
+}
+
+void EXAudioStop::OnEnter() {
+  if (Zarn::ZRAudioManager* manager = Zarn::ZRAudioManager::SP()) manager->StopSound(audioClip);
+  Finish();
+}
+
+void ExPlaySound::OnEnter() {
+  if (Zarn::ZRAudioManager* manager = Zarn::ZRAudioManager::SP()) manager->PlaySound(clipName.Value(), isLoop.Value());
+  Finish();
+}
+
+void ExStopSound::OnEnter() {
+  if (Zarn::ZRAudioManager* manager = Zarn::ZRAudioManager::SP()) manager->StopSound(clipName.Value());
+  Finish();
+}

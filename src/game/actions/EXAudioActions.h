@@ -1,0 +1,52 @@
+#pragma once
+// Level-script sounds: clips played through the object's EXAudioCtrl (which
+// stops its loops when the object is disabled), and sounds by resource path
+// on the audio manager. Each finishes as soon as it has entered.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/fsm/state_machine.h"
+
+namespace engine {
+class AudioClip;
+}
+class EXAudioCtrl;
+
+// Plays `audioClip` after `delayTime` seconds, looping with `isLoop`; a loop
+// started here stops when the state is left if `stopOnExit` is set.
+class EXAudioPlay : public engine::FsmAction {
+ public:
+  std::shared_ptr<engine::AudioClip> audioClip;
+  engine::FsmBool isLoop;
+  engine::FsmFloat delayTime;
+  engine::FsmBool stopOnExit;
+  void OnEnter() override;
+  void OnExit() override;
+
+ private:
+  engine::WeakRef<EXAudioCtrl> m_EXAudioCtrl;
+};
+
+// Stops the loop of `audioClip`.
+class EXAudioStop : public engine::FsmAction {
+ public:
+  std::shared_ptr<engine::AudioClip> audioClip;
+  void OnEnter() override;
+};
+
+// Plays the sound at `clipName` (a path below "Sounds/").
+class ExPlaySound : public engine::FsmAction {
+ public:
+  engine::FsmString clipName;
+  engine::FsmBool isLoop;
+  void OnEnter() override;
+};
+
+// Stops the loop named by `clipName`.
+class ExStopSound : public engine::FsmAction {
+ public:
+  engine::FsmString clipName;
+  void OnEnter() override;
+};

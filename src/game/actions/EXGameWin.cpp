@@ -1,0 +1,53 @@
+#include "game/actions/EXGameWin.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/raycaster.h"
+#include "framework/ZRDirector.h"
+#include "game/actions/EXEvent.h"
+#include "game/actions/EXGameEvents.h"
+
+namespace ex_detail {
+
+engine::Physics2DRaycaster* MainCameraRaycaster() {
+  Zarn::ZRDirector* director = Zarn::ZRDirector::SP();
+  engine::Camera* camera = director ? director->MainCamera() : nullptr;
+  return camera ? camera->gameObject().GetComponent<engine::Physics2DRaycaster>() : nullptr;
+}
+
+}  // namespace ex_detail
+
+namespace {
+
+// The UI ids of the result panels and the UI manager's events.
+constexpr std::int32_t kGameWinPanel = 3;
+constexpr std::int32_t kGameLosePanel = 4;
+const std::string kUIUserData = "ZRUIUserData";
+const std::string kUIShow = "ZRUIShow";
+
+void EndLevel(const std::shared_ptr<engine::Sprite>& sprite, std::int32_t panel, bool won) {
+  // Scene objects stop receiving pointer events; the UI still does.
+  if (engine::Physics2DRaycaster* raycaster = ex_detail::MainCameraRaycaster()) raycaster->SetEnabled(false);
+  ex_detail::Raise(EXEvent::GameTouchBan, false);
+  ex_detail::Raise(EXEvent::GameBagBan, false);
+  // Recorded (and saved) before the panel exists, so that the panel sees the level as won.
+  if (won) ex_detail::Raise(EXEvent::LevelWin);
+  if (sprite) ex_detail::Raise(kUIUserData, panel, sprite);
+  ex_detail::Raise(kUIShow, panel);
+  ex_detail::Raise(EXEvent::GameOver);
+}
+
+}  // namespace
+
+void EXGameWin::OnEnter() {
+  EndLevel(sprite, kGameWinPanel, true);
+  Finish();
+}
+
+void EXGameLose::OnEnter() {
+  EndLevel(sprite, kGameLosePanel, false);
+  Finish();
+}
