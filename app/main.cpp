@@ -1,6 +1,7 @@
 // The game executable: boots the engine and the framework on the resource
 // root and runs the frame loop in a window or headless.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/host/engine_setup.h"
 #include "engine/host/sdl_host.h"
 #include "framework/ZRDirector.h"
+#include "game/actions/EXHelpUtils.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
 #include "options.h"
@@ -95,6 +97,17 @@ int main(int argc, char** argv) {
   settings.assetRoot = assets;
   settings.persistentDataPath = dataDir.string();
   settings.applicationIdentifier = ZARN_APP_ID;
+  if (const char* locale = std::getenv("LANG"); locale && *locale) {
+    // "zh_CN.UTF-8" -> "zh-CN"
+    std::string code(locale);
+    code = code.substr(0, code.find('.'));
+    std::replace(code.begin(), code.end(), '_', '-');
+    if (code != "C" && code != "POSIX") settings.systemLanguage = code;
+  }
+  if (!options->lang.empty()) {
+    settings.systemLanguage = options->lang;
+    EXHelpUtils::SetLanguageOverride(options->lang);
+  }
   engine::ApplyHostSettings(host, settings);
 
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();

@@ -39,6 +39,7 @@ std::string Usage() {
          "  --data-dir DIR         folder for the save file (default: the user's data folder)\n"
          "  --assets DIR           resource root (default: the game's assets folder)\n"
          "  --scene NAME           first scene (default Welcome)\n"
+         "  --lang CODE            language instead of the system's: zh-cn, zh-hk, jp, ko, en (or a locale)\n"
          "  --replay FILE          play a replay file (docs/replays.md); the exit status says whether it passed\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
@@ -60,6 +61,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--lang") {
+      if (!value(o.lang)) return std::nullopt;
+      if (o.lang.empty()) return error = "--lang needs a language code", std::nullopt;
     } else if (a == "--replay") {
       if (!value(o.replay)) return std::nullopt;
     } else if (a == "--fsm-debug") {

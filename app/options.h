@@ -23,6 +23,7 @@ struct Options {
   bool printAppId = false;
   bool fsmDebug = false;
   std::string replay;  // a replay file to play
+  std::string lang;    // language instead of the system's
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns
