@@ -26,6 +26,7 @@
 #include "framework/ZRInputModule.h"
 #include "framework/ZRLaunchApp.h"
 #include "framework/ZRSchedule.h"
+#include "ui/ZREventTriggerListener.h"
 #include "game/actions/EXClickEvent.h"
 #include "game/actions/EXFsmController.h"
 #include "game/actions/EXHelpUtils.h"
@@ -235,7 +236,7 @@ TEST_F(ActionsTest, ClickEventCatchesTapsOnlyWhileItsStateIsActive) {
   StateMachine& doorFsm = Machine("Door");
   StateMachine& wallFsm = Machine("Wall");
   ASSERT_EQ(doorFsm.activeStateName(), "Closed");
-  auto* listener = door->GetComponent<EXClickListener>();
+  auto* listener = door->GetComponent<Zarn::ZREventTriggerListener>();
   ASSERT_NE(listener, nullptr) << "the action adds its listener";
   EXPECT_TRUE(listener->RaycasetValid);
 
@@ -259,7 +260,7 @@ TEST_F(ActionsTest, ClickEventCatchesTapsOnlyWhileItsStateIsActive) {
   host.Step(3);
   EXPECT_EQ(doorFsm.activeStateName(), "Open");
   EXPECT_EQ(wallFsm.activeStateName(), "Hit");
-  std::vector<EXClickListener*> listeners;
+  std::vector<Zarn::ZREventTriggerListener*> listeners;
   door->GetComponents(listeners);
   EXPECT_EQ(listeners.size(), 1u) << "the listener is taken once and reused";
 }

@@ -7,22 +7,7 @@
 
 #include "engine/core/delegate.h"
 #include "engine/fsm/state_machine.h"
-#include "engine/ui/event_interfaces.h"
-#include "framework/IZRRaycastFilter.h"
-
-// The pointer listener the click action puts on its object: passes clicks on
-// to its subscribers and tells the framework's raycaster whether the object
-// may be hit.
-class EXClickListener : public engine::Component, public engine::IPointerClickHandler, public Zarn::IZRRaycastFilter {
- public:
-  using VoidDelegate1 = engine::Delegate<void(engine::GameObject* go, engine::PointerEventData& eventData)>;
-
-  engine::Event<engine::GameObject*, engine::PointerEventData&> OnClick;
-  bool RaycasetValid = true;
-
-  void OnPointerClick(engine::PointerEventData& eventData) override;
-  bool IsRaycastValid() override { return RaycasetValid; }
-};
+#include "ui/ZREventTriggerListener.h"
 
 class EXClickEvent : public engine::FsmAction {
  public:
@@ -36,5 +21,5 @@ class EXClickEvent : public engine::FsmAction {
  private:
   void onPointerClick(engine::GameObject* go, engine::PointerEventData& eventData);
 
-  engine::WeakRef<EXClickListener> m_EventListener;
+  engine::WeakRef<Zarn::ZREventTriggerListener> m_EventListener;
 };

@@ -24,7 +24,6 @@ void RegisterGameActionTypes(engine::TypeRegistry& r) {
       .Method("AddFsm", &EXFsmController::AddFsm)
       .Method("RemoveFsm", &EXFsmController::RemoveFsm)
       .Method("ChangeFSMState", &EXFsmController::ChangeFSMState);
-  r.Register<EXClickListener, Component>("EXClickListener").Field("RaycasetValid", &EXClickListener::RaycasetValid);
   r.Register<EXScheduleCom, Component>("EXScheduleCom");
 
   r.Register<EXGameWin, FsmAction>("EXGameWin").Field("sprite", &EXGameWin::sprite);
