@@ -1,5 +1,8 @@
 #include "game/actions/EXGameWin.h"
 
+#include "ui/EXUIConfig.h"
+#include "ui/ZRUIEvent.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,11 +25,10 @@ engine::Physics2DRaycaster* MainCameraRaycaster() {
 
 namespace {
 
-// The UI ids of the result panels and the UI manager's events.
-constexpr std::int32_t kGameWinPanel = 3;
-constexpr std::int32_t kGameLosePanel = 4;
-const std::string kUIUserData = "ZRUIUserData";
-const std::string kUIShow = "ZRUIShow";
+constexpr std::int32_t kGameWinPanel = EXUIConfig::GameWinPanel;
+constexpr std::int32_t kGameLosePanel = EXUIConfig::GameLosePanel;
+const std::string kUIUserData = Zarn::ZRUIEvent::UIUserData;
+const std::string kUIShow = Zarn::ZRUIEvent::UIShow;
 
 void EndLevel(const std::shared_ptr<engine::Sprite>& sprite, std::int32_t panel, bool won) {
   // Scene objects stop receiving pointer events; the UI still does.
