@@ -88,16 +88,15 @@ std::unique_ptr<b2Shape> MakePolygon(const Vec2* pts, int n) {
 
 namespace {
 
-// FNV-1a over the bit patterns of the shape fields.
+// Mixes the bit patterns of the shape fields, a word at a time (this runs
+// for every collider on every query).
 class Digest {
  public:
   Digest& Add(float v) {
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 4; ++i) {
-      m_Hash ^= (bits >> (8 * i)) & 0xffu;
-      m_Hash *= 0x100000001b3ull;
-    }
+    m_Hash = (m_Hash ^ bits) * 0x9e3779b97f4a7c15ull;
+    m_Hash ^= m_Hash >> 29;
     return *this;
   }
   Digest& Add(Vec2 v) { return Add(v.x).Add(v.y); }
@@ -110,12 +109,12 @@ class Digest {
 }  // namespace
 
 struct Collider2D::WorldShapes {
-  Matrix4 matrix;
-  Vec2 offset;
-  std::uint64_t digest = 0;
   b2Transform xf;
   std::vector<std::unique_ptr<b2Shape>> shapes;
   b2AABB box;  // exact, without the tree's margin
+  // Rebuilt since the tree last saw the box (a rebuild may come from a
+  // collider's own tests, outside the system's queries).
+  bool boxChanged = true;
 
   bool Contains(Vec2 p) const {
     if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y || p.y > box.upperBound.y)
@@ -145,22 +144,24 @@ void Collider2D::WorldPose(float& x, float& y, float& angle, Vec3& scale) const 
 }
 
 bool Collider2D::RefreshWorldShapes() const {
-  const Matrix4& matrix = transform().localToWorldMatrix();
-  const std::uint64_t digest = ShapeDigest();
-  if (m_World && m_World->digest == digest && m_World->offset == m_Offset &&
-      std::memcmp(m_World->matrix.m, matrix.m, sizeof matrix.m) == 0)
+  if (!m_World) {
+    m_World = std::make_unique<WorldShapes>();
+    m_SeenTransform = &transform();
+  } else if (m_SeenOffset == m_Offset && m_SeenDigest == ShapeDigest() &&
+             std::memcmp(m_SeenMatrix.m, m_SeenTransform->localToWorldMatrix().m, sizeof(Matrix4::m)) == 0) {
     return false;
-  if (!m_World) m_World = std::make_unique<WorldShapes>();
+  }
   WorldShapes& w = *m_World;
-  w.matrix = matrix;
-  w.offset = m_Offset;
-  w.digest = digest;
+  m_SeenMatrix = m_SeenTransform->localToWorldMatrix();
+  m_SeenOffset = m_Offset;
+  m_SeenDigest = ShapeDigest();
   float x, y, angle;
   Vec3 scale;
   WorldPose(x, y, angle, scale);
   w.xf.Set({x, y}, angle);
   w.shapes.clear();
   BuildShapes(scale, w.shapes);
+  w.boxChanged = true;
   w.box.lowerBound = w.box.upperBound = {x, y};
   for (std::size_t i = 0; i < w.shapes.size(); ++i) {
     b2AABB b;
@@ -275,6 +276,7 @@ void Physics2D::Add(Collider2D& c) {
   if (c.m_Proxy >= 0) return;
   c.RefreshWorldShapes();
   c.m_Proxy = m_Tree->CreateProxy(c.m_World->box, &c);
+  c.m_World->boxChanged = false;
   c.m_Sequence = m_NextSequence++;
   m_Colliders.push_back(&c);
 }
@@ -288,10 +290,13 @@ void Physics2D::Remove(Collider2D& c) {
 
 void Physics2D::SyncTree() const {
   for (Collider2D* c : m_Colliders) {
-    if (!c->RefreshWorldShapes()) continue;
-    const b2AABB& box = c->m_World->box;
-    const b2AABB& fat = m_Tree->GetFatAABB(c->m_Proxy);
-    m_Tree->MoveProxy(c->m_Proxy, box, box.GetCenter() - fat.GetCenter());
+    c->RefreshWorldShapes();
+    Collider2D::WorldShapes& w = *c->m_World;
+    if (!w.boxChanged) continue;
+    w.boxChanged = false;
+    // No predicted displacement: objects here are placed, not simulated, and
+    // a jump would otherwise stretch the entry far along its path.
+    m_Tree->MoveProxy(c->m_Proxy, w.box, b2Vec2_zero);
   }
 }
 

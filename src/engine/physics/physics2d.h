@@ -67,6 +67,12 @@ class Collider2D : public Component {
   const WorldShapes& worldShapes() const;
 
   mutable std::unique_ptr<WorldShapes> m_World;
+  // What the cached shapes were built from, kept here rather than with the
+  // shapes: every query compares them for every collider.
+  mutable const Transform* m_SeenTransform = nullptr;
+  mutable Matrix4 m_SeenMatrix;
+  mutable Vec2 m_SeenOffset;
+  mutable std::uint64_t m_SeenDigest = 0;
   int m_Proxy = -1;              // tree entry while enabled
   std::uint64_t m_Sequence = 0;  // enable order, which orders hits of equal rank
 };

@@ -1,14 +1,17 @@
 // Pointer events through the whole path (input, raycasters, module) where UI
-// and scene objects meet: bubbling from a scene collider to the nearest
-// handler above it, raycast filters that let a tap through to the scene, the
-// scroll rect's elastic return from either end, and a template whose sprite
-// and font are missing, drawn headless.
+// and scene objects meet: scene hit tests that follow colliders as they move
+// or change, bubbling from a scene collider to the nearest handler above it,
+// raycast filters that let a tap through to the scene, the scroll rect's
+// elastic return from either end, and a template whose sprite and font are
+// missing, drawn headless.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
@@ -21,6 +24,138 @@ using namespace engine;
 using namespace ui_testing;
 
 namespace {
+
+// ---- scene hit tests ----------------------------------------------------------
+
+class HitTestTest : public EventTest {};
+
+TEST_F(HitTestTest, PointTestsFindCollidersWhereTheyAreNowWithoutWaitingForAFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& parent, GameObject& child)> change;
+    Vec2 hitAfter;   // inside the collider after the change
+    Vec2 missAfter;  // inside it before, outside after
+  };
+  // The child's unit box starts centred on (0, 0) under a parent at (0, 0).
+  const Case cases[] = {
+      {"moved far",
+       [](GameObject&, GameObject& c) {
+         c.transform().SetPosition({5, 0, 0});
+       },
+       {5, 0},
+       {0, 0}},
+      {"moved a hair (inside the tree's margin)",
+       [](GameObject&, GameObject& c) {
+         c.transform().SetPosition({0.03f, 0, 0});
+       },
+       {0.52f, 0},
+       {-0.49f, 0}},
+      {"parent moved",
+       [](GameObject& p, GameObject&) {
+         p.transform().SetPosition({0, -3, 0});
+       },
+       {0, -3},
+       {0, 0}},
+      {"parent scaled",
+       [](GameObject& p, GameObject&) {
+         p.transform().SetLocalScale({0.25f, 1, 1});
+       },
+       {0.1f, 0},
+       {0.3f, 0}},
+      {"rotated", [](GameObject&, GameObject& c) { c.transform().SetLocalRotation(45); }, {0.68f, 0}, {0.45f, 0.45f}},
+      {"box resized",
+       [](GameObject&, GameObject& c) {
+         c.GetComponent<BoxCollider2D>()->m_Size = {3, 0.2f};
+       },
+       {1.4f, 0},
+       {0, 0.3f}},
+      {"offset changed",
+       [](GameObject&, GameObject& c) {
+         c.GetComponent<BoxCollider2D>()->m_Offset = {0, 2};
+       },
+       {0, 2.4f},
+       {0, 0}},
+      {"re-enabled elsewhere",
+       [](GameObject&, GameObject& c) {
+         c.SetActive(false);
+         c.transform().SetPosition({-4, 4, 0});
+         c.SetActive(true);
+       },
+       {-4, 4},
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject& child = MakeSceneObject("Child", {0, 0, 0}, {1, 1}, &parent->transform());
+    Physics2D& physics = Physics2D::Of();
+    ASSERT_EQ(physics.OverlapPoint({0, 0}), child.GetComponent<Collider2D>());  // the tree knows the old place
+    c.change(*parent, child);
+    EXPECT_EQ(physics.OverlapPoint(c.hitAfter), child.GetComponent<Collider2D>());
+    EXPECT_EQ(physics.OverlapPoint(c.missAfter), nullptr);
+    parent->SetActive(false);  // out of the way of the next case
+  }
+}
+
+TEST_F(HitTestTest, TreeSearchAgreesWithTestingEveryColliderAsThingsMove) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(-5, 5), size(0.2f, 2), angle(0, 360);
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 150; ++i) {
+    GameObject* go = GameObject::Create("o" + std::to_string(i));
+    go->transform().SetPosition({pos(rng), pos(rng), 0});
+    go->transform().SetLocalRotation(angle(rng));
+    go->SetLayer(i % 3);
+    if (i % 3 == 0) go->AddComponent<BoxCollider2D>().m_Size = {size(rng), size(rng)};
+    if (i % 3 == 1) go->AddComponent<CircleCollider2D>().m_Radius = size(rng) / 2;
+    if (i % 3 == 2) go->AddComponent<PolygonCollider2D>().m_Points = {{0, 0}, {size(rng), 0}, {0, size(rng)}};
+    objects.push_back(go);
+  }
+  Physics2D& physics = Physics2D::Of();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (int k = 0; k < 200; ++k) {
+      const Vec2 p{pos(rng), pos(rng)};
+      const int mask = k % 2 ? -1 : 0b101;
+      std::vector<Collider2D*> expected;
+      for (Collider2D* c : physics.colliders())  // in enable order
+        if ((mask & (1 << c->gameObject().layer())) && c->OverlapPoint(p)) expected.push_back(c);
+      ASSERT_EQ(physics.OverlapPointAll(p, mask), expected) << p.x << "," << p.y;
+      ASSERT_EQ(physics.OverlapPoint(p, mask), expected.empty() ? nullptr : expected.front());
+    }
+    // Move a third, switch some off and others back on, between rounds.
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (i % 3 == static_cast<std::size_t>(round % 3)) objects[i]->transform().SetPosition({pos(rng), pos(rng), 0});
+      if (i % 7 == static_cast<std::size_t>(round)) objects[i]->SetActive(!objects[i]->activeSelf());
+    }
+  }
+}
+
+class EnterCounter : public Component {
+ public:
+  std::vector<std::string> entered;
+  void OnTriggerEnter2D(Collider2D& other) override { entered.push_back(other.gameObject().name()); }
+};
+
+TEST_F(HitTestTest, ATriggerMovedIntoACrowdEntersEachOverlappingColliderOnce) {
+  auto make = [&](const char* name, Vec3 p, bool trigger) -> EnterCounter& {
+    GameObject& go = MakeSceneObject(name, p);
+    go.GetComponent<BoxCollider2D>()->m_IsTrigger = trigger;
+    return go.AddComponent<EnterCounter>();
+  };
+  EnterCounter& mover = make("Mover", {-10, 0, 0}, true);
+  EnterCounter& solid = make("Solid", {0, 0, 0}, false);
+  EnterCounter& zone = make("Zone", {0.5f, 0, 0}, true);
+  make("Far", {3, 0, 0}, false);
+  host.Step();
+  ASSERT_EQ(zone.entered, (std::vector<std::string>{"Solid"}));  // a trigger meets a solid
+  mover.gameObject().transform().SetPosition({0.2f, 0, 0});
+  host.Step(2);
+  std::sort(mover.entered.begin(), mover.entered.end());
+  EXPECT_EQ(mover.entered, (std::vector<std::string>{"Solid", "Zone"}));
+  EXPECT_EQ(solid.entered, (std::vector<std::string>{"Zone", "Mover"}));
+  EXPECT_EQ(zone.entered, (std::vector<std::string>{"Solid", "Mover"}));  // two triggers meet once
+}
 
 // A scene camera with the 2D raycaster and an overlay canvas over it; world
 // (0, 0) is screen (320, 568) at 100 pixels per unit.
