@@ -115,6 +115,8 @@ struct Collider2D::WorldShapes {
   // Rebuilt since the tree last saw the box (a rebuild may come from a
   // collider's own tests, outside the system's queries).
   bool boxChanged = true;
+  bool built = false;
+  Vec3 scale;  // the lossy scale the shapes were built for
 
   bool Contains(Vec2 p) const {
     if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y || p.y > box.upperBound.y)
@@ -154,13 +156,20 @@ bool Collider2D::RefreshWorldShapes() const {
   WorldShapes& w = *m_World;
   m_SeenMatrix = m_SeenTransform->localToWorldMatrix();
   m_SeenOffset = m_Offset;
-  m_SeenDigest = ShapeDigest();
+  const std::uint64_t digest = ShapeDigest();
   float x, y, angle;
   Vec3 scale;
   WorldPose(x, y, angle, scale);
   w.xf.Set({x, y}, angle);
-  w.shapes.clear();
-  BuildShapes(scale, w.shapes);
+  // The shapes depend on the scale and the shape fields only; a collider that
+  // was merely moved or turned keeps them.
+  if (!w.built || digest != m_SeenDigest || !(scale == w.scale)) {
+    w.shapes.clear();
+    BuildShapes(scale, w.shapes);
+    w.scale = scale;
+    w.built = true;
+  }
+  m_SeenDigest = digest;
   w.boxChanged = true;
   w.box.lowerBound = w.box.upperBound = {x, y};
   for (std::size_t i = 0; i < w.shapes.size(); ++i) {
