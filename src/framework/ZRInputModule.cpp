@@ -102,11 +102,28 @@ void ZRInputModule::Process() {
     if (in.TouchCount() == 0 && pointerDataCount() > 0) {
       for (const auto& [id, d] : pointerData())
         m_ClickHistory[id] = {d->pointerPress() ? d->pointerPress() : d->lastPress.Get(), d->clickTime, d->clickCount};
+      for (const auto& [id, d] : pointerData()) FinishUnseenRelease(*d);
       ClearPointerData();
     }
   } else if (in.MousePresent()) {
     ProcessMouseEvent();
   }
+}
+
+void ZRInputModule::FinishUnseenRelease(engine::PointerEventData& d) {
+  // A finger that lifted while the module was banned (or the window lacked
+  // focus) was never released here: its press, drag and hover end without a
+  // click or drop, so that buttons do not stay pressed and hovered.
+  if (GameObject* pressed = d.pointerPress()) ExecuteEvents::Execute(pressed, d, ExecuteEvents::pointerUpHandler);
+  d.eligibleForClick = false;
+  d.SetPointerPress(nullptr);
+  d.rawPointerPress = nullptr;
+  if (d.pointerDrag && d.dragging) ExecuteEvents::Execute(d.pointerDrag.Get(), d, ExecuteEvents::endDragHandler);
+  d.dragging = false;
+  d.pointerDrag = nullptr;
+  if (d.pointerEnter) ExecuteEvents::ExecuteHierarchy(d.pointerEnter.Get(), d, ExecuteEvents::pointerExitHandler);
+  d.pointerEnter = nullptr;
+  d.hovered.clear();
 }
 
 void ZRInputModule::ProcessTouchEvents() {

@@ -79,6 +79,8 @@ class ZRInputModule : public engine::PointerInputModule {
  private:
   bool ShouldIgnoreEventsOnNoFocus() const;
   void ProcessTouchEvents();
+  // Ends what a record still holds when it is dropped with no finger down.
+  void FinishUnseenRelease(engine::PointerEventData& d);
   void ProcessMouseEvent() { ProcessMouseEvent(0); }
   void ProcessMouseEvent(int id);
   bool SendUpdateEventToSelectedObject();

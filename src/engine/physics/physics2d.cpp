@@ -3,6 +3,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
@@ -84,15 +86,54 @@ std::unique_ptr<b2Shape> MakePolygon(const Vec2* pts, int n) {
 
 // ---- colliders -----------------------------------------------------------------
 
+namespace {
+
+// Mixes the bit patterns of the shape fields, a word at a time (this runs
+// for every collider on every query).
+class Digest {
+ public:
+  Digest& Add(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    m_Hash = (m_Hash ^ bits) * 0x9e3779b97f4a7c15ull;
+    m_Hash ^= m_Hash >> 29;
+    return *this;
+  }
+  Digest& Add(Vec2 v) { return Add(v.x).Add(v.y); }
+  std::uint64_t value() const { return m_Hash; }
+
+ private:
+  std::uint64_t m_Hash = 0xcbf29ce484222325ull;
+};
+
+}  // namespace
+
+struct Collider2D::WorldShapes {
+  b2Transform xf;
+  std::vector<std::unique_ptr<b2Shape>> shapes;
+  b2AABB box;  // exact, without the tree's margin
+  // Rebuilt since the tree last saw the box (a rebuild may come from a
+  // collider's own tests, outside the system's queries).
+  bool boxChanged = true;
+  bool built = false;
+  Vec3 scale;  // the lossy scale the shapes were built for
+
+  bool Contains(Vec2 p) const {
+    if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y || p.y > box.upperBound.y)
+      return false;
+    for (const auto& s : shapes)
+      if (s->TestPoint(xf, ToB2(p))) return true;
+    return false;
+  }
+};
+
+Collider2D::Collider2D() = default;
 Collider2D::~Collider2D() = default;
 
-void Collider2D::OnEnable() {
-  auto& list = Physics2D::Of().m_Colliders;
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-}
+void Collider2D::OnEnable() { Physics2D::Of().Add(*this); }
 
 void Collider2D::OnDisable() {
-  if (Physics2D* p = Engine::Current().FindSystem<Physics2D>()) std::erase(p->m_Colliders, this);
+  if (Physics2D* p = Engine::Current().FindSystem<Physics2D>()) p->Remove(*this);
 }
 
 void Collider2D::WorldPose(float& x, float& y, float& angle, Vec3& scale) const {
@@ -104,49 +145,75 @@ void Collider2D::WorldPose(float& x, float& y, float& angle, Vec3& scale) const 
   scale = t.lossyScale();
 }
 
-bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
+bool Collider2D::RefreshWorldShapes() const {
+  if (!m_World) {
+    m_World = std::make_unique<WorldShapes>();
+    m_SeenTransform = &transform();
+  } else if (m_SeenOffset == m_Offset && m_SeenDigest == ShapeDigest() &&
+             std::memcmp(m_SeenMatrix.m, m_SeenTransform->localToWorldMatrix().m, sizeof(Matrix4::m)) == 0) {
+    return false;
+  }
+  WorldShapes& w = *m_World;
+  m_SeenMatrix = m_SeenTransform->localToWorldMatrix();
+  m_SeenOffset = m_Offset;
+  const std::uint64_t digest = ShapeDigest();
   float x, y, angle;
   Vec3 scale;
   WorldPose(x, y, angle, scale);
-  b2Transform xf({x, y}, b2Rot(angle));
-  std::vector<std::unique_ptr<b2Shape>> shapes;
-  BuildShapes(scale, shapes);
-  for (auto& s : shapes)
-    if (s->TestPoint(xf, ToB2(worldPoint))) return true;
-  return false;
+  w.xf.Set({x, y}, angle);
+  // The shapes depend on the scale and the shape fields only; a collider that
+  // was merely moved or turned keeps them.
+  if (!w.built || digest != m_SeenDigest || !(scale == w.scale)) {
+    w.shapes.clear();
+    BuildShapes(scale, w.shapes);
+    w.scale = scale;
+    w.built = true;
+  }
+  m_SeenDigest = digest;
+  w.boxChanged = true;
+  w.box.lowerBound = w.box.upperBound = {x, y};
+  for (std::size_t i = 0; i < w.shapes.size(); ++i) {
+    b2AABB b;
+    w.shapes[i]->ComputeAABB(&b, w.xf, 0);
+    if (i == 0)
+      w.box = b;
+    else
+      w.box.Combine(b);
+  }
+  return true;
 }
 
+const Collider2D::WorldShapes& Collider2D::worldShapes() const {
+  RefreshWorldShapes();
+  return *m_World;
+}
+
+bool Collider2D::OverlapPoint(Vec2 worldPoint) const { return worldShapes().Contains(worldPoint); }
+
 bool Collider2D::Overlaps(const Collider2D& other) const {
-  float ax, ay, aa, bx, by, ba;
-  Vec3 as, bs;
-  WorldPose(ax, ay, aa, as);
-  other.WorldPose(bx, by, ba, bs);
-  b2Transform xa({ax, ay}, b2Rot(aa)), xb({bx, by}, b2Rot(ba));
-  std::vector<std::unique_ptr<b2Shape>> sa, sb;
-  BuildShapes(as, sa);
-  other.BuildShapes(bs, sb);
-  for (auto& s1 : sa)
-    for (auto& s2 : sb)
-      if (b2TestOverlap(s1.get(), 0, s2.get(), 0, xa, xb)) return true;
+  const WorldShapes& a = worldShapes();
+  const WorldShapes& b = other.worldShapes();
+  if (!b2TestOverlap(a.box, b.box)) return false;
+  for (auto& s1 : a.shapes)
+    for (auto& s2 : b.shapes)
+      if (b2TestOverlap(s1.get(), 0, s2.get(), 0, a.xf, b.xf)) return true;
   return false;
 }
 
 Rect Collider2D::bounds() const {
-  float x, y, angle;
-  Vec3 scale;
-  WorldPose(x, y, angle, scale);
-  b2Transform xf({x, y}, b2Rot(angle));
-  std::vector<std::unique_ptr<b2Shape>> shapes;
-  BuildShapes(scale, shapes);
-  if (shapes.empty()) return {x, y, 0, 0};
-  b2AABB box;
-  shapes[0]->ComputeAABB(&box, xf, 0);
-  for (std::size_t i = 1; i < shapes.size(); ++i) {
-    b2AABB b;
-    shapes[i]->ComputeAABB(&b, xf, 0);
-    box.Combine(b);
-  }
+  const b2AABB& box = worldShapes().box;
   return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y};
+}
+
+std::uint64_t BoxCollider2D::ShapeDigest() const { return Digest().Add(m_Size).value(); }
+
+std::uint64_t CircleCollider2D::ShapeDigest() const { return Digest().Add(m_Radius).value(); }
+
+std::uint64_t PolygonCollider2D::ShapeDigest() const {
+  Digest d;
+  d.Add(static_cast<float>(m_Points.size()));
+  for (const Vec2& p : m_Points) d.Add(p);
+  return d.value();
 }
 
 void BoxCollider2D::BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const {
@@ -186,7 +253,27 @@ void PolygonCollider2D::BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Sh
 
 // ---- Physics2D ---------------------------------------------------------------------
 
-Physics2D::Physics2D(Engine& engine) : m_Engine(engine) {
+namespace {
+
+template <class F>
+struct TreeQuery {
+  const b2DynamicTree& tree;
+  F& onProxy;
+  bool QueryCallback(int32 proxyId) {
+    onProxy(static_cast<Collider2D*>(tree.GetUserData(proxyId)));
+    return true;
+  }
+};
+
+template <class F>
+void QueryTree(const b2DynamicTree& tree, const b2AABB& box, F&& onProxy) {
+  TreeQuery<F> q{tree, onProxy};
+  tree.Query(&q, box);
+}
+
+}  // namespace
+
+Physics2D::Physics2D(Engine& engine) : m_Engine(engine), m_Tree(std::make_unique<b2DynamicTree>()) {
   engine.AddHook(Engine::Phase::Triggers, [this] { UpdateTriggers(); });
 }
 
@@ -194,19 +281,59 @@ Physics2D::~Physics2D() = default;
 
 Physics2D& Physics2D::Of() { return Engine::Current().GetSystem<Physics2D>(); }
 
+void Physics2D::Add(Collider2D& c) {
+  if (c.m_Proxy >= 0) return;
+  c.RefreshWorldShapes();
+  c.m_Proxy = m_Tree->CreateProxy(c.m_World->box, &c);
+  c.m_World->boxChanged = false;
+  c.m_Sequence = m_NextSequence++;
+  m_Colliders.push_back(&c);
+}
+
+void Physics2D::Remove(Collider2D& c) {
+  if (c.m_Proxy < 0) return;
+  m_Tree->DestroyProxy(c.m_Proxy);
+  c.m_Proxy = -1;
+  std::erase(m_Colliders, &c);
+}
+
+void Physics2D::SyncTree() const {
+  for (Collider2D* c : m_Colliders) {
+    c->RefreshWorldShapes();
+    Collider2D::WorldShapes& w = *c->m_World;
+    if (!w.boxChanged) continue;
+    w.boxChanged = false;
+    // No predicted displacement: objects here are placed, not simulated, and
+    // a jump would otherwise stretch the entry far along its path.
+    m_Tree->MoveProxy(c->m_Proxy, w.box, b2Vec2_zero);
+  }
+}
+
+template <class F>
+void Physics2D::QueryPoint(Vec2 worldPoint, int layerMask, F&& onHit) const {
+  SyncTree();
+  b2AABB box;
+  box.lowerBound = box.upperBound = ToB2(worldPoint);
+  QueryTree(*m_Tree, box, [&](Collider2D* c) {
+    if ((layerMask & (1 << c->gameObject().layer())) && c->m_World->Contains(worldPoint)) onHit(c);
+  });
+}
+
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 worldPoint, int layerMask) const {
   std::vector<Collider2D*> hits;
-  for (Collider2D* c : m_Colliders) {
-    if (!(layerMask & (1 << c->gameObject().layer()))) continue;
-    if (c->OverlapPoint(worldPoint)) hits.push_back(c);
-  }
+  QueryPoint(worldPoint, layerMask, [&](Collider2D* c) { hits.push_back(c); });
+  // The tree's order depends on its shape; hits keep the enable order.
+  std::sort(hits.begin(), hits.end(),
+            [](const Collider2D* a, const Collider2D* b) { return a->m_Sequence < b->m_Sequence; });
   return hits;
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 worldPoint, int layerMask) const {
-  for (Collider2D* c : m_Colliders)
-    if ((layerMask & (1 << c->gameObject().layer())) && c->OverlapPoint(worldPoint)) return c;
-  return nullptr;
+  Collider2D* first = nullptr;
+  QueryPoint(worldPoint, layerMask, [&](Collider2D* c) {
+    if (!first || c->m_Sequence < first->m_Sequence) first = c;
+  });
+  return first;
 }
 
 std::vector<Collider2D*> Physics2D::RaycastScreenPoint(const Camera& camera, Vec2 screenPoint, int layerMask) const {
@@ -230,24 +357,30 @@ std::vector<Collider2D*> Physics2D::RaycastScreenPoint(const Camera& camera, Vec
 }
 
 void Physics2D::UpdateTriggers() {
-  // Overlap state of this frame, for pairs with at least one trigger.
-  std::vector<std::pair<Collider2D*, Collider2D*>> now;
-  const std::size_t n = m_Colliders.size();
-  std::vector<Rect> boxes(n);
-  for (std::size_t i = 0; i < n; ++i) boxes[i] = m_Colliders[i]->bounds();
-  auto boxesMeet = [](const Rect& a, const Rect& b) {
-    return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
+  // Overlap state of this frame, for pairs with at least one trigger: each
+  // trigger looks for what its box meets in the tree.
+  SyncTree();
+  struct Found {
+    Collider2D* a;
+    Collider2D* b;
+    std::uint64_t first, second;  // enable order of the two, for a stable report order
   };
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j) {
-      Collider2D* a = m_Colliders[i];
-      Collider2D* b = m_Colliders[j];
-      if (!a->m_IsTrigger && !b->m_IsTrigger) continue;
-      if (&a->gameObject() == &b->gameObject()) continue;
-      if (!boxesMeet(boxes[i], boxes[j]) || !a->Overlaps(*b)) continue;
-      if (a > b) std::swap(a, b);
-      now.emplace_back(a, b);
-    }
+  std::vector<Found> found;
+  for (Collider2D* a : m_Colliders) {
+    if (!a->m_IsTrigger) continue;
+    QueryTree(*m_Tree, a->m_World->box, [&](Collider2D* b) {
+      if (b == a || &a->gameObject() == &b->gameObject()) return;
+      if (b->m_IsTrigger && b->m_Sequence < a->m_Sequence) return;  // that trigger's own search finds the pair
+      if (!a->Overlaps(*b)) return;
+      found.push_back({std::min(a, b), std::max(a, b), std::min(a->m_Sequence, b->m_Sequence),
+                       std::max(a->m_Sequence, b->m_Sequence)});
+    });
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Found& x, const Found& y) { return std::tie(x.first, x.second) < std::tie(y.first, y.second); });
+  std::vector<std::pair<Collider2D*, Collider2D*>> now;
+  now.reserve(found.size());
+  for (const Found& f : found) now.emplace_back(f.a, f.b);
 
   auto has = [](const auto& list, const Collider2D* a, const Collider2D* b) {
     for (const auto& p : list)
@@ -262,9 +395,8 @@ void Physics2D::UpdateTriggers() {
   }
   std::vector<Pair> next;
   for (auto& [a, b] : now) {
-    bool was = std::any_of(m_Touching.begin(), m_Touching.end(), [&](const Pair& p) {
-      return p.pa == a && p.pb == b && p.a && p.b;
-    });
+    bool was = std::any_of(m_Touching.begin(), m_Touching.end(),
+                           [&](const Pair& p) { return p.pa == a && p.pb == b && p.a && p.b; });
     if (!was) entered.emplace_back(a, b);
     next.push_back({a, b, a, b});
   }
@@ -278,8 +410,10 @@ void Physics2D::UpdateTriggers() {
     for (auto& r : refs) {
       Component* c = r.Get();
       if (!c || !c->IsActiveAndEnabled() || !other) continue;
-      if (enter) c->OnTriggerEnter2D(*other);
-      else c->OnTriggerExit2D(*other);
+      if (enter)
+        c->OnTriggerEnter2D(*other);
+      else
+        c->OnTriggerExit2D(*other);
     }
   };
   for (auto& [a, b] : exited) {

@@ -6,7 +6,15 @@
 // frame, before the starts, the trigger pass compares which colliders
 // overlap (pairs with at least one trigger) with the previous frame and
 // calls OnTriggerEnter2D / OnTriggerExit2D on the components of both objects.
+//
+// Enabled colliders sit in a bounding-box tree (Box2D's dynamic tree) that
+// point tests, the screen raycast and the trigger pass search first. Their
+// world shapes are cached; every query first rebuilds the shapes (and moves
+// the tree entry) of the colliders whose world matrix or shape fields
+// changed since the last query, so a collider moved a moment ago is found
+// where it is now.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +22,7 @@
 #include "engine/core/math.h"
 
 class b2Shape;
+class b2DynamicTree;
 
 namespace engine {
 
@@ -22,7 +31,7 @@ class Camera;
 
 class Collider2D : public Component {
  public:
-  Collider2D() = default;
+  Collider2D();
   ~Collider2D() override;
 
   bool isTrigger() const { return m_IsTrigger; }
@@ -44,10 +53,28 @@ class Collider2D : public Component {
  protected:
   // The collider's shapes in its object's local space (scale applied by the caller).
   virtual void BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const = 0;
+  // A digest of the subclass's shape fields: they are public, so an edit is
+  // noticed by comparing digests rather than through a setter.
+  virtual std::uint64_t ShapeDigest() const { return 0; }
 
  private:
+  friend class Physics2D;
   struct WorldShapes;
   void WorldPose(float& x, float& y, float& angle, Vec3& scale) const;
+  // Rebuilds the cached world shapes when the world matrix, the offset or the
+  // shape fields changed; returns whether it did.
+  bool RefreshWorldShapes() const;
+  const WorldShapes& worldShapes() const;
+
+  mutable std::unique_ptr<WorldShapes> m_World;
+  // What the cached shapes were built from, kept here rather than with the
+  // shapes: every query compares them for every collider.
+  mutable const Transform* m_SeenTransform = nullptr;
+  mutable Matrix4 m_SeenMatrix;
+  mutable Vec2 m_SeenOffset;
+  mutable std::uint64_t m_SeenDigest = 0;
+  int m_Proxy = -1;              // tree entry while enabled
+  std::uint64_t m_Sequence = 0;  // enable order, which orders hits of equal rank
 };
 
 class BoxCollider2D : public Collider2D {
@@ -56,6 +83,7 @@ class BoxCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const override;
+  std::uint64_t ShapeDigest() const override;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -64,6 +92,7 @@ class CircleCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const override;
+  std::uint64_t ShapeDigest() const override;
 };
 
 // Points in order (either winding). Convex outlines of up to 8 points are one
@@ -74,6 +103,7 @@ class PolygonCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(Vec3 scale, std::vector<std::unique_ptr<b2Shape>>& out) const override;
+  std::uint64_t ShapeDigest() const override;
 };
 
 class Physics2D {
@@ -102,9 +132,18 @@ class Physics2D {
     const Collider2D* pa;
     const Collider2D* pb;
   };
+  void Add(Collider2D& c);
+  void Remove(Collider2D& c);
+  // Brings the tree up to date with colliders that moved or changed shape.
+  void SyncTree() const;
+  template <class F>
+  void QueryPoint(Vec2 worldPoint, int layerMask, F&& onHit) const;
+
   Engine& m_Engine;
-  std::vector<Collider2D*> m_Colliders;  // enabled ones
+  std::vector<Collider2D*> m_Colliders;  // enabled ones, in enable order
   std::vector<Pair> m_Touching;
+  std::unique_ptr<b2DynamicTree> m_Tree;
+  std::uint64_t m_NextSequence = 1;
 };
 
 void RegisterPhysicsTypes(class TypeRegistry& r);
