@@ -52,7 +52,8 @@ void ZRDialogManager::_init() {
 ZRDialogManager::DialogPtr ZRDialogManager::Show(DialogPtr dialog, const char* method, std::vector<std::string> args) {
   std::vector<std::any> boxed(args.begin(), args.end());
   try {
-    dialog->ID = engine::java::JavaObject::Result<std::int32_t>(engine::java::JavaClass(kJavaClass).CallStaticBoxed(method, boxed));
+    dialog->ID = engine::java::JavaObject::Result<std::int32_t>(
+        engine::java::JavaClass(kJavaClass).CallStaticBoxed(method, boxed));
   } catch (const std::exception& e) {
     engine::Log::Errorf("ZRDialogManager: {} failed: {}", method, e.what());
     dialog->ID = -1;

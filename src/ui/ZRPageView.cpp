@@ -78,7 +78,6 @@ void ZRPageView::PrevPage() {
   if (m_currentPage > 0) GotoPage(m_currentPage - 1, true);
 }
 
-
 void ZRPageView::OnBeginDrag(engine::PointerEventData& eventData) {
   if (MoreThanOneTouch() || !HasRaycastGraphic() || eventData.button != engine::InputButton::Left) return;
   if (!content()) return;

@@ -59,7 +59,8 @@ engine::RawImage* ZRVignetteComponent::Overlay() {
   if (engine::RawImage* image = m_OverlayImage.Get()) return image;
   engine::RectTransform& root = engine::CreateUiObject("ZRVignette");
   root.gameObject().flags().hidden = true;
-  if (gameObject().scene() == &engine::Engine::Current().persistentScene()) engine::DontDestroyOnLoad(&root.gameObject());
+  if (gameObject().scene() == &engine::Engine::Current().persistentScene())
+    engine::DontDestroyOnLoad(&root.gameObject());
   auto& canvas = root.gameObject().AddComponent<engine::Canvas>();
   canvas.SetRenderMode(engine::CanvasRenderMode::ScreenSpaceOverlay);
   if (auto layer = engine::SortingLayers::Global().IdOf(ZREngineConfig::ZRUICanavsSortingLayer))

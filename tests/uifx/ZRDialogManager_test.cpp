@@ -55,8 +55,8 @@ TEST_F(ScriptedNativeTest, EachKindCallsItsJavaMethodWithItsArguments) {
   auto a = m->ShowDialog("T", "M", Recorder());
   auto b = m->ShowDialogClose("T", "M", "Close", Recorder());
   auto c = m->ShowDialogOK("T", "M", "Yes", "No", Recorder());
-  EXPECT_EQ(calls, (std::vector<std::string>{"ZRShowDialog T M", "ZRShowDialogClose T M Close",
-                                               "ZRShowDialogOK T M Yes No"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"ZRShowDialog T M", "ZRShowDialogClose T M Close", "ZRShowDialogOK T M Yes No"}));
   EXPECT_EQ(a->ID, 7);
   EXPECT_EQ(b->ID, 8);
   EXPECT_EQ(c->ID, 9);
@@ -149,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, DialogLanguageTest,
                          ::testing::Values(LanguageCase{"zh", "立刻评价", "zh-cn"},
                                            LanguageCase{"zh-CN", "立刻评价", "zh-cn"},
                                            LanguageCase{"zh-Hans-CN", "立刻评价", "zh-cn"},
-                                           LanguageCase{"zh-TW", "OK", "zh-hk"},
-                                           LanguageCase{"zh-HK", "OK", "zh-hk"},
+                                           LanguageCase{"zh-TW", "OK", "zh-hk"}, LanguageCase{"zh-HK", "OK", "zh-hk"},
                                            LanguageCase{"ja", "OK", "jp"}, LanguageCase{"ko-KR", "OK", "ko"},
                                            LanguageCase{"en-US", "OK", "en"}, LanguageCase{"fr", "OK", "en"}));
 

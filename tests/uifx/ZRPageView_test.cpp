@@ -185,17 +185,17 @@ TEST_P(PageViewDragTest, EndOfDragPicksThePageAndTheContentSettlesOnIt) {
 // Quick: 4 frames (about 0.07 s). Slow: 15 frames (0.25 s).
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageViewDragTest,
-    ::testing::Values(DragCase{"FlickLeftGoesToTheNextPage", {}, 0, {-80, 0}, 4, 1},
-                      DragCase{"FlickRightGoesToThePreviousPage", {}, 2, {80, 0}, 4, 1},
-                      DragCase{"FlickRightOnTheFirstPageStays", {}, 0, {80, 0}, 4, 0},
-                      DragCase{"FlickLeftOnTheLastPageStays", {}, 3, {-80, 0}, 4, 3},
-                      DragCase{"ShortQuickMoveIsNoFlick", {}, 0, {-40, 0}, 3, 0},
-                      DragCase{"SlowDragWithinHalfTheViewGlidesBack", {}, 0, {-80, 0}, 15, 0},
-                      DragCase{"SlowDragPastHalfTheViewTurnsThePage", {.viewSize = 100}, 0, {-80, 0}, 15, 1},
-                      DragCase{"DraggingRightPastHalfOnTheFirstPageGlidesBack", {}, 0, {200, 0}, 20, 0},
-                      DragCase{"VerticalFlickUpGoesToTheNextPage", {.vertical = true}, 0, {0, 80}, 4, 1},
-                      DragCase{"VerticalSlowDragDownPastHalfGoesBack", {.viewSize = 100, .vertical = true}, 1,
-                               {0, -80}, 15, 0}),
+    ::testing::Values(
+        DragCase{"FlickLeftGoesToTheNextPage", {}, 0, {-80, 0}, 4, 1},
+        DragCase{"FlickRightGoesToThePreviousPage", {}, 2, {80, 0}, 4, 1},
+        DragCase{"FlickRightOnTheFirstPageStays", {}, 0, {80, 0}, 4, 0},
+        DragCase{"FlickLeftOnTheLastPageStays", {}, 3, {-80, 0}, 4, 3},
+        DragCase{"ShortQuickMoveIsNoFlick", {}, 0, {-40, 0}, 3, 0},
+        DragCase{"SlowDragWithinHalfTheViewGlidesBack", {}, 0, {-80, 0}, 15, 0},
+        DragCase{"SlowDragPastHalfTheViewTurnsThePage", {.viewSize = 100}, 0, {-80, 0}, 15, 1},
+        DragCase{"DraggingRightPastHalfOnTheFirstPageGlidesBack", {}, 0, {200, 0}, 20, 0},
+        DragCase{"VerticalFlickUpGoesToTheNextPage", {.vertical = true}, 0, {0, 80}, 4, 1},
+        DragCase{"VerticalSlowDragDownPastHalfGoesBack", {.viewSize = 100, .vertical = true}, 1, {0, -80}, 15, 0}),
     [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PageViewTest, WithoutDragOutsideTheContentStopsFollowingOnceThePointerLeaves) {

@@ -92,10 +92,13 @@ class AnimatorCtrlTest : public EffectsTest {
   ZRAnimatorCtrl& Make(bool autoPlay) {
     auto objects = host.LoadObjects(std::string(R"({"objects": [{"name": "Actor", "components": [
       {"type": "Animator", "controller": "Anim/Ctrl"},
-      {"type": "ZRAnimatorCtrl", "m_IsAutoPlay": )") + (autoPlay ? "true" : "false") + "}]}]}");
+      {"type": "ZRAnimatorCtrl", "m_IsAutoPlay": )") +
+                                    (autoPlay ? "true" : "false") + "}]}]}");
     auto& ctrl = *objects.at(0)->GetComponent<ZRAnimatorCtrl>();
-    ctrl.onComplete = ZRAnimatorCtrl::ClipHandler::FromCallable([this](const std::string& c) { log.push_back("complete " + c); });
-    ctrl.onLoopComplete = ZRAnimatorCtrl::ClipHandler::FromCallable([this](const std::string& c) { log.push_back("loop " + c); });
+    ctrl.onComplete =
+        ZRAnimatorCtrl::ClipHandler::FromCallable([this](const std::string& c) { log.push_back("complete " + c); });
+    ctrl.onLoopComplete =
+        ZRAnimatorCtrl::ClipHandler::FromCallable([this](const std::string& c) { log.push_back("loop " + c); });
     ctrl.onEvent = ZRAnimatorCtrl::EventHandler::FromCallable(
         [this](const std::string& c, const std::string& e) { log.push_back("event " + c + " " + e); });
     return ctrl;
@@ -204,8 +207,8 @@ TEST_F(EffectsTest, LinkHandsTheObjectAndItsIdToTheUiManager) {
 
 struct SafeAreaCase {
   const char* name;
-  Rect safe;        // pixels; empty: the whole screen
-  Vec2 offsetMin;   // expected, UI units
+  Rect safe;       // pixels; empty: the whole screen
+  Vec2 offsetMin;  // expected, UI units
   Vec2 offsetMax;
 };
 
@@ -312,9 +315,9 @@ TEST_F(EffectsTest, EachFrameSetsTheMaterialFromTheFieldsAndTheProjectedCentre) 
 TEST_F(EffectsTest, DarknessGrowsWithDistanceAndIntensity) {
   const Vec2 c{0.5f, 0.5f};
   EXPECT_EQ(ZRVignetteComponent::Darkness(c, c, 1.5f, 0.5f), 0);
-  EXPECT_EQ(ZRVignetteComponent::Darkness({0, 0}, c, 1, 0.01f), 1);         // a corner
-  EXPECT_EQ(ZRVignetteComponent::Darkness({0.3f, 0.5f}, c, 1, 0.01f), 0);   // inside the ellipse
-  EXPECT_EQ(ZRVignetteComponent::Darkness({0, 0}, c, -0.01f, 0.5f), 0);      // off
+  EXPECT_EQ(ZRVignetteComponent::Darkness({0, 0}, c, 1, 0.01f), 1);        // a corner
+  EXPECT_EQ(ZRVignetteComponent::Darkness({0.3f, 0.5f}, c, 1, 0.01f), 0);  // inside the ellipse
+  EXPECT_EQ(ZRVignetteComponent::Darkness({0, 0}, c, -0.01f, 0.5f), 0);    // off
   EXPECT_EQ(ZRVignetteComponent::Darkness({0, 0}, c, 0, 1), 0);
   const float soft = ZRVignetteComponent::Darkness({0.1f, 0.5f}, c, 1, 0.5f);
   EXPECT_GT(soft, 0.5f);

@@ -81,10 +81,14 @@ float MessageHeight(engine::Text& message) {
   return std::clamp(any ? hi - lo : 0.0f, kMinMessage, kMaxMessage);
 }
 
-void OnClick(engine::GameObject& go, std::int32_t id, bool submitted) {
+// A button over the image of `go`, drawn in `colour` (no tint: the stand-in
+// ends the dialog on the first tap anyway).
+void OnClick(engine::GameObject& go, engine::Color colour, std::int32_t id, bool submitted) {
   auto& button = go.AddComponent<engine::Button>();
-  button.onClick.Add(engine::Event<>::Handler::FromCallable(
-      [id, submitted] { DesktopDialogStandIn::Instance().End(id, submitted); }));
+  button.SetTransition(engine::SelectableTransition::None);
+  go.GetComponent<engine::Image>()->SetColor(colour);
+  button.onClick.Add(
+      engine::Event<>::Handler::FromCallable([id, submitted] { DesktopDialogStandIn::Instance().End(id, submitted); }));
 }
 
 std::string ArgText(engine::java::Args args, std::size_t i) { return engine::Unbox<std::string>(args[i]); }
@@ -144,9 +148,8 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
   dim.SetAnchorMax({1, 1});
   dim.SetOffsetMin({0, 0});
   dim.SetOffsetMax({0, 0});
-  dim.gameObject().AddComponent<engine::Image>().SetColor({0, 0, 0, 0.55f});
-  OnClick(dim.gameObject(), id, false);
-  dim.gameObject().GetComponent<engine::Button>()->SetTransition(engine::SelectableTransition::None);
+  dim.gameObject().AddComponent<engine::Image>();
+  OnClick(dim.gameObject(), {0, 0, 0, 0.55f}, id, false);
 
   engine::RectTransform& panel = Child("Panel", root, {0, 0}, {kPanelWidth, 200});
   panel.gameObject().AddComponent<engine::Image>().SetColor({0.97f, 0.97f, 0.97f, 1});
@@ -170,16 +173,17 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
   if (buttons.empty()) {
     AddText(Child("Hint", panel, {0, y}, {kTextWidth, kHintHeight}), texts.tapOutside, 20, {0.5f, 0.5f, 0.53f, 1});
   }
-  const float width = buttons.empty() ? 0 : (kTextWidth - kGap * static_cast<float>(buttons.size() - 1)) /
-                                                static_cast<float>(buttons.size());
+  const float width = buttons.empty() ? 0
+                                      : (kTextWidth - kGap * static_cast<float>(buttons.size() - 1)) /
+                                            static_cast<float>(buttons.size());
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const ButtonSpec& spec = buttons[i];
     const float x = -kTextWidth / 2 + width / 2 + static_cast<float>(i) * (width + kGap);
     engine::RectTransform& b = Child(spec.submits ? "OkButton" : "CloseButton", panel, {x, y}, {width, kButtonHeight});
-    auto& image = b.gameObject().AddComponent<engine::Image>();
-    image.SetColor(spec.submits ? engine::Color{0.18f, 0.52f, 0.94f, 1} : engine::Color{0.86f, 0.86f, 0.88f, 1});
-    OnClick(b.gameObject(), id, spec.submits);
-    b.gameObject().GetComponent<engine::Button>()->SetTargetGraphic(&image);
+    b.gameObject().AddComponent<engine::Image>();
+    OnClick(b.gameObject(),
+            spec.submits ? engine::Color{0.18f, 0.52f, 0.94f, 1} : engine::Color{0.86f, 0.86f, 0.88f, 1}, id,
+            spec.submits);
     const std::string label = spec.label.empty() ? (spec.submits ? texts.ok : texts.close) : spec.label;
     engine::RectTransform& l = Child("Label", b, {0, 0}, {width - 12, kButtonHeight});
     AddText(l, label, 26, spec.submits ? engine::Color::White() : engine::Color{0.15f, 0.15f, 0.18f, 1});
