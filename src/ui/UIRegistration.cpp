@@ -8,11 +8,21 @@
 #include "ui/ZRButtonToggle.h"
 #include "ui/ZREventTriggerListener.h"
 #include "ui/ZRUIBaseView.h"
+#include "ui/UiEffectsRegistration.h"
 #include "ui/ZRUICanvas.h"
+#include "ui/ZRUILink.h"
+#include "ui/ZRUIMananger.h"
 
 namespace Zarn {
 
 void RegisterUiFrameworkTypes(engine::TypeRegistry& r) {
+  // The effects, layout and dialog components, and the desktop dialog.
+  RegisterUiEffectsTypes(r);
+  // A scene object linked to a screen hands itself to that screen's controller.
+  ZRUILink::SetLinkHandler([](std::int32_t uiid, engine::GameObject& go) {
+    if (ZRUIBaseCtrl* ctrl = ZRUIMananger::SP()->GetUICtrl(uiid)) ctrl->Link(&go);
+  });
+
   r.Register<ZRUIBaseView, engine::Component>("ZRUIBaseView", "Zarn").Method("CloseView", &ZRUIBaseView::CloseView);
   r.Register<ZRUICanvas, engine::Component>("ZRUICanvas", "Zarn");
 
