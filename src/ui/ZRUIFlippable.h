@@ -3,14 +3,11 @@
 // horizontally, vertically or both, by moving the vertices of its mesh.
 
 #include "engine/core/game_object.h"
-
-namespace engine {
-struct UiMesh;
-}
+#include "engine/ui/graphic.h"
 
 namespace Zarn {
 
-class ZRUIFlippable : public engine::Component {
+class ZRUIFlippable : public engine::Component, public engine::IMeshModifier {
  public:
   bool horizontal() const { return m_Horizontal; }
   void SetHorizontal(bool value);
@@ -19,7 +16,7 @@ class ZRUIFlippable : public engine::Component {
 
   // The vertex-stream entry of the mesh modifier: the graphic's triangles in
   // its rect's local space, changed in place.
-  void ModifyMesh(engine::UiMesh& mesh) const;
+  void ModifyMesh(engine::UiMesh& mesh) const override;
 
   bool m_Horizontal = false;
   bool m_Veritical = false;

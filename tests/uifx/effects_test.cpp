@@ -12,6 +12,7 @@
 #include "ui/ZRCanvasMatch.h"
 #include "ui/ZRImageGray.h"
 #include "ui/ZRLayoutSafeArea.h"
+#include "engine/ui/image.h"
 #include "ui/ZRUIFlippable.h"
 #include "ui/ZRUILink.h"
 #include "ui/ZRVignetteComponent.h"
@@ -189,6 +190,23 @@ TEST_F(EffectsTest, FlippableMirrorsVerticesAboutTheRectCentre) {
     flip.ModifyMesh(mesh);
     EXPECT_EQ(mesh.vertices[0].position, c.expected) << c.h << c.v;
   }
+  // The graphic on the object is drawn through it.
+  auto& image = rt.gameObject().AddComponent<Image>();
+  flip.SetHorizontal(true);
+  flip.SetVertical(false);
+  UiMesh plain, drawn;
+  image.PopulateMesh(plain);
+  image.PopulateMesh(drawn);
+  image.ApplyMeshModifiers(drawn);
+  ASSERT_EQ(plain.vertices.size(), drawn.vertices.size());
+  ASSERT_FALSE(plain.vertices.empty());
+  for (std::size_t i = 0; i < plain.vertices.size(); ++i)
+    EXPECT_NEAR(drawn.vertices[i].position.x, 100 - plain.vertices[i].position.x, 1e-4);
+  flip.SetEnabled(false);
+  UiMesh off;
+  image.PopulateMesh(off);
+  image.ApplyMeshModifiers(off);
+  EXPECT_EQ(off.vertices[0].position, plain.vertices[0].position);
 }
 
 // ---- scene-view link -----------------------------------------------------------------------

@@ -83,7 +83,13 @@ bool Graphic::Raycast(Vec2 screenPoint, const Camera* eventCamera) const {
 void Graphic::Draw(UiDrawContext& ctx) {
   UiMesh mesh;
   PopulateMesh(mesh);
+  ApplyMeshModifiers(mesh);
   if (!mesh.indices.empty()) ctx.Draw(*this, mainTexture(), mesh);
+}
+
+void Graphic::ApplyMeshModifiers(UiMesh& mesh) const {
+  for (const auto& c : gameObject().components())
+    if (auto* m = dynamic_cast<const IMeshModifier*>(c.get()); m && c->IsActiveAndEnabled()) m->ModifyMesh(mesh);
 }
 
 void Graphic::OnEnable() { RectTransform::BumpHierarchyVersion(); }

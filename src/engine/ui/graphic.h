@@ -71,6 +71,14 @@ class UiDrawContext {
   virtual void Draw(Graphic& graphic, const std::shared_ptr<const SpriteImage>& texture, const UiMesh& mesh) = 0;
 };
 
+// A component on the same object as a graphic that changes the graphic's
+// triangles (in its rect's local space) before they are drawn.
+class IMeshModifier {
+ public:
+  virtual ~IMeshModifier() = default;
+  virtual void ModifyMesh(UiMesh& mesh) const = 0;
+};
+
 class Graphic : public Component {
  public:
   Color color() const { return m_Color; }
@@ -101,6 +109,8 @@ class Graphic : public Component {
   virtual std::shared_ptr<const SpriteImage> mainTexture() const { return nullptr; }
   // Draws the element; the default draws PopulateMesh with mainTexture.
   virtual void Draw(UiDrawContext& ctx);
+  // Runs every active IMeshModifier of the object over the mesh.
+  void ApplyMeshModifiers(UiMesh& mesh) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -304,6 +304,7 @@ void Text::Draw(UiDrawContext& ctx) {
            static_cast<float>(image->width()) / k, static_cast<float>(image->height()) / k};
     mesh.Clear();
     mesh.AddQuad(q, {0, 0, 1, 1}, vertexColor());
+    ApplyMeshModifiers(mesh);
     ctx.Draw(*this, image, mesh);
   }
 }
