@@ -22,6 +22,7 @@
 #include "ui/ZRPageView.h"
 #include "ui/ZRVignetteComponent.h"
 #include "ui/desktop/DesktopDialogStandIn.h"
+#include "support/headless_frame.h"
 #include "uifx_fixture.h"
 
 using namespace engine;
@@ -55,18 +56,8 @@ testing_support::TestHostOptions GalleryScreen() {
 
 class GalleryTest : public uifx_testing::UifxTest {
  protected:
-  GalleryTest() : UifxTest(GalleryScreen()) {
-    m_Surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 568, 32, SDL_PIXELFORMAT_ARGB8888);
-    m_Sdl = SDL_CreateSoftwareRenderer(m_Surface);
-    m_Renderer = std::make_unique<Renderer>(host.engine());
-    m_Renderer->SetTarget(m_Sdl);
-    m_Ui = std::make_unique<UiRenderer>(*m_Renderer);
-  }
+  GalleryTest() : UifxTest(GalleryScreen()), m_Frame(host.engine(), 320, 568), m_Surface(m_Frame.surface()) {}
   ~GalleryTest() override {
-    m_Ui.reset();
-    m_Renderer.reset();
-    SDL_DestroyRenderer(m_Sdl);
-    SDL_FreeSurface(m_Surface);
     std::error_code ec;
     fs::remove_all(host.assetRoot(), ec);
   }
@@ -81,10 +72,8 @@ class GalleryTest : public uifx_testing::UifxTest {
     return go && go->GetComponent<Text>() ? go->GetComponent<Text>()->text() : "<none>";
   }
 
-  SDL_Surface* m_Surface = nullptr;
-  SDL_Renderer* m_Sdl = nullptr;
-  std::unique_ptr<Renderer> m_Renderer;
-  std::unique_ptr<UiRenderer> m_Ui;
+  testing_support::HeadlessFrame m_Frame;
+  SDL_Surface* m_Surface;
 };
 
 TEST_F(GalleryTest, LoadsWithoutErrorsAndShowsEveryWidget) {
@@ -122,34 +111,11 @@ TEST_F(GalleryTest, AFlickTurnsThePageAndMovesTheMark) {
 
 TEST_F(GalleryTest, MatchesTheStoredPicture) {
   Open();
-  if (std::getenv("ZARN_UPDATE_UI_REFERENCE")) {
-    fs::create_directories(kReference.parent_path());
-    ASSERT_EQ(IMG_SavePNG(m_Surface, kReference.string().c_str()), 0) << IMG_GetError();
-    GTEST_SKIP() << "reference written to " << kReference;
-  }
-  SDL_Surface* loaded = IMG_Load(kReference.string().c_str());
-  ASSERT_NE(loaded, nullptr) << kReference << " is missing; run with ZARN_UPDATE_UI_REFERENCE=1 to make it";
-  SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_EQ(ref->w, m_Surface->w);
-  ASSERT_EQ(ref->h, m_Surface->h);
-  int different = 0;
-  for (int y = 0; y < ref->h; ++y) {
-    auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(ref->pixels) + y * ref->pitch);
-    auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(m_Surface->pixels) +
-                                                     y * m_Surface->pitch);
-    for (int x = 0; x < ref->w; ++x) {
-      for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a[x] >> shift) & 0xFF) - static_cast<int>((b[x] >> shift) & 0xFF)) > 24) {
-          ++different;
-          break;
-        }
-      }
-    }
-  }
-  SDL_FreeSurface(ref);
+  auto cmp = m_Frame.CompareWithReference(kReference, 24);
+  if (cmp.written) GTEST_SKIP() << "reference written to " << kReference;
+  ASSERT_TRUE(cmp.error.empty()) << cmp.error;
   // Glyph edges may differ by a few pixels between font builds.
-  EXPECT_LT(different, ref->w * ref->h / 200);
+  EXPECT_LT(cmp.different, cmp.total / 200) << cmp.different << " pixels differ";
 }
 
 TEST_F(GalleryTest, TheVignetteDarkensTheCornersAndLeavesTheCentre) {

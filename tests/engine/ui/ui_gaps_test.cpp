@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_renderer.h"
+#include "support/headless_frame.h"
 #include "event_fixture.h"
 
 using namespace engine;
@@ -302,24 +303,8 @@ TEST_F(ElasticTest, ContentDraggedPastEitherEndSpringsBackWithoutOvershoot) {
 // A headless frame buffer the UI draws into.
 class BrokenTemplateTest : public UiTest {
  protected:
-  BrokenTemplateTest() : UiTest(ui_testing::Screen(160, 120)) {
-    m_Surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
-    m_Sdl = SDL_CreateSoftwareRenderer(m_Surface);
-    m_Renderer = std::make_unique<Renderer>(host.engine());
-    m_Renderer->SetTarget(m_Sdl);
-    m_Ui = std::make_unique<UiRenderer>(*m_Renderer);
-  }
-  ~BrokenTemplateTest() override {
-    m_Ui.reset();
-    m_Renderer.reset();
-    SDL_DestroyRenderer(m_Sdl);
-    SDL_FreeSurface(m_Surface);
-  }
-  Color32 At(int x, int y) const {
-    auto* row = static_cast<const std::uint8_t*>(m_Surface->pixels) + y * m_Surface->pitch;
-    std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 255};
-  }
+  BrokenTemplateTest() : UiTest(ui_testing::Screen(160, 120)), m_Frame(host.engine(), 160, 120) {}
+  Color32 At(int x, int y) const { return m_Frame.At(x, y); }
   std::size_t Mentions(std::string_view text) {
     std::size_t n = 0;
     for (auto& line : host.log().Lines())
@@ -327,10 +312,7 @@ class BrokenTemplateTest : public UiTest {
     return n;
   }
 
-  SDL_Surface* m_Surface = nullptr;
-  SDL_Renderer* m_Sdl = nullptr;
-  std::unique_ptr<Renderer> m_Renderer;
-  std::unique_ptr<UiRenderer> m_Ui;
+  testing_support::HeadlessFrame m_Frame;
 };
 
 TEST_F(BrokenTemplateTest, MissingSpriteAndFontShowThePanelPlainAndInTheDefaultFontLoggedOnce) {
@@ -353,7 +335,7 @@ TEST_F(BrokenTemplateTest, MissingSpriteAndFontShowThePanelPlainAndInTheDefaultF
   auto* label = right->transform().GetChild(0)->gameObject().GetComponent<Text>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->font(), Font::Default());
-  EXPECT_EQ(m_Ui->lastFrameStats().graphics, 4);
+  EXPECT_EQ(m_Frame.ui().lastFrameStats().graphics, 4);
 
   // Each badge: a plain green plate (no picture) with red glyphs on it.
   for (int centreX : {40, 120}) {

@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
+#include "support/headless_frame.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -31,26 +32,11 @@ const std::filesystem::path kReference = std::filesystem::path(ZARN_SOURCE_DIR) 
 // A software frame buffer the engine's renderer draws into.
 class RenderUiTest : public ui_testing::UiTest {
  protected:
-  explicit RenderUiTest(int w = 160, int h = 120) : ui_testing::UiTest(ui_testing::Screen(w, h)) {
-    m_Surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    m_Sdl = SDL_CreateSoftwareRenderer(m_Surface);
-    m_Renderer = std::make_unique<Renderer>(host.engine());
-    m_Renderer->SetTarget(m_Sdl);
-    m_Ui = std::make_unique<UiRenderer>(*m_Renderer);
-  }
-  ~RenderUiTest() override {
-    m_Ui.reset();
-    m_Renderer.reset();
-    SDL_DestroyRenderer(m_Sdl);
-    SDL_FreeSurface(m_Surface);
-  }
+  explicit RenderUiTest(int w = 160, int h = 120)
+      : ui_testing::UiTest(ui_testing::Screen(w, h)), m_Frame(host.engine(), w, h), m_Surface(m_Frame.surface()) {}
 
   // Pixel in target coordinates (origin top-left).
-  Color32 At(int x, int y) const {
-    auto* row = static_cast<const std::uint8_t*>(m_Surface->pixels) + y * m_Surface->pitch;
-    std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 255};
-  }
+  Color32 At(int x, int y) const { return m_Frame.At(x, y); }
   static bool Near(Color32 a, Color32 b, int tol = 6) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   }
@@ -61,10 +47,8 @@ class RenderUiTest : public ui_testing::UiTest {
     return img;
   }
 
-  SDL_Surface* m_Surface = nullptr;
-  SDL_Renderer* m_Sdl = nullptr;
-  std::unique_ptr<Renderer> m_Renderer;
-  std::unique_ptr<UiRenderer> m_Ui;
+  testing_support::HeadlessFrame m_Frame;
+  SDL_Surface* m_Surface;
 };
 
 TEST_F(RenderUiTest, ImageFilledImageAndTextLandWhereTheirRectsAre) {
@@ -94,7 +78,7 @@ TEST_F(RenderUiTest, ImageFilledImageAndTextLandWhereTheirRectsAre) {
     }
   EXPECT_GT(inside, 40);
   EXPECT_EQ(outside, 0);
-  EXPECT_EQ(m_Ui->lastFrameStats().graphics, 3);
+  EXPECT_EQ(m_Frame.ui().lastFrameStats().graphics, 3);
 }
 
 TEST_F(RenderUiTest, GreyModeDesaturatesTextureAndColour) {
@@ -186,30 +170,11 @@ class UiFixtureRenderTest : public RenderUiTest {
 TEST_F(UiFixtureRenderTest, MatchesTheStoredPicture) {
   Build();
   host.Step();
-  if (std::getenv("ZARN_UPDATE_UI_REFERENCE")) {
-    std::filesystem::create_directories(kReference.parent_path());
-    ASSERT_EQ(IMG_SavePNG(m_Surface, kReference.string().c_str()), 0) << IMG_GetError();
-    GTEST_SKIP() << "reference written to " << kReference;
-  }
-  SDL_Surface* loaded = IMG_Load(kReference.string().c_str());
-  ASSERT_NE(loaded, nullptr) << kReference << " is missing; run with ZARN_UPDATE_UI_REFERENCE=1 to make it";
-  SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_EQ(ref->w, m_Surface->w);
-  ASSERT_EQ(ref->h, m_Surface->h);
-  int different = 0;
-  for (int y = 0; y < ref->h; ++y)
-    for (int x = 0; x < ref->w; ++x) {
-      auto* row = static_cast<const std::uint8_t*>(ref->pixels) + y * ref->pitch;
-      std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-      Color32 want{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
-                   255};
-      if (!Near(At(x, y), want, 10)) ++different;
-    }
-  const int total = ref->w * ref->h;
-  SDL_FreeSurface(ref);
+  auto cmp = m_Frame.CompareWithReference(kReference, 10);
+  if (cmp.written) GTEST_SKIP() << "reference written to " << kReference;
+  ASSERT_TRUE(cmp.error.empty()) << cmp.error;
   // Anti-aliased glyph edges may differ a little between font library builds.
-  EXPECT_LE(different, total / 200) << different << " pixels differ";
+  EXPECT_LE(cmp.different, cmp.total / 200) << cmp.different << " pixels differ";
 
   // And the picture says what it must, independently of the stored one:
   // the grey button has no colour, the gauge's left half is filled.
