@@ -216,17 +216,18 @@ void ZRSchedule::Update(float dlt) {
   // first. Registrations added by handlers land beyond the starting index and
   // first run next frame; the list may reallocate meanwhile, hence indexing
   // afresh each step (the registrations themselves never move).
-  for (m_runLen = static_cast<int>(m_lists.size()) - 1; m_runLen >= 0; --m_runLen) {
-    m_runSchedule = m_lists[static_cast<std::size_t>(m_runLen)].get();
-    if (m_runSchedule->pasued() || m_runSchedule->isDirty) continue;
+  // The walk's index and registration stay in registers: a handler may add
+  // or remove registrations, but never reads the walk's position.
+  for (int i = static_cast<int>(m_lists.size()) - 1; i >= 0; --i) {
+    ZRBasicSchedule* s = m_lists[static_cast<std::size_t>(i)].get();
+    if (s->pasued() || s->isDirty) continue;
     // The three kinds are known here; calling them directly instead of through
     // the virtual Update keeps the walk close to a plain loop over handlers.
-    if (m_runSchedule->type() == ZRScheduleType::TIMER)
-      static_cast<ZRScheduleTimer*>(m_runSchedule)->ZRScheduleTimer::Update(dlt);
+    if (s->type() == ZRScheduleType::TIMER)
+      static_cast<ZRScheduleTimer*>(s)->ZRScheduleTimer::Update(dlt);
     else
-      m_runSchedule->loopHandler()(dlt);
+      s->loopHandler()(dlt);
   }
-  m_runSchedule = nullptr;
   if (m_isRemoveDirty > 0) purge();
   m_inUpdate = false;
 }
@@ -245,7 +246,6 @@ void ZRSchedule::purge() {
   }
   m_removeLists.clear();
   m_isRemoveDirty = 0;
-  m_runSchedule = nullptr;
 }
 
 }  // namespace Zarn

@@ -163,8 +163,6 @@ class ZRSchedule {
   std::vector<ZRBasicSchedule*> m_removeLists;
   bool m_isSort = false;
   std::int32_t m_isRemoveDirty = 0;
-  int m_runLen = -1;
-  ZRBasicSchedule* m_runSchedule = nullptr;
   // Update called from inside a handler would sort or purge the list being
   // walked; such a call does nothing.
   bool m_inUpdate = false;
