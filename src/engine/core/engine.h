@@ -96,6 +96,9 @@ class Engine {
   Scene& persistentScene() { return *m_PersistentScene; }
   Scene* FindScene(std::int64_t id);
   Event<SceneHandle, SceneHandle> activeSceneChanged;
+  // A requested scene that could not be loaded: its name and the reason. The
+  // active scene stays as it was.
+  Event<std::string, std::string> sceneLoadFailed;
   // Loads a scene file's objects into the active scene now (tests and tools);
   // throws LoadError.
   std::vector<GameObject*> LoadSceneObjects(const nlohmann::json& sceneJson, const std::string& file);

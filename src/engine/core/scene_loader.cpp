@@ -262,6 +262,7 @@ void Engine::CompleteSceneLoad() {
   auto file = m_Resources.Locate(path, {".scene.json"}, &why);
   if (!file) {
     Log::Errorf("Cannot load scene '{}': {}", name, why);
+    sceneLoadFailed.Invoke(name, why);
     return;
   }
   Scene& next = NewScene(name);
@@ -272,6 +273,7 @@ void Engine::CompleteSceneLoad() {
   } catch (const std::exception& e) {
     Log::Errorf("Cannot load scene '{}': {}", name, e.what());
     std::erase_if(m_Scenes, [&](auto& s) { return s.get() == &next; });
+    sceneLoadFailed.Invoke(name, e.what());
     return;
   }
   // The old scenes go first, with their hooks; then the new objects come alive.

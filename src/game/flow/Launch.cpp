@@ -16,7 +16,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "framework/ZRExecuteMgr.h"
+#include "framework/ZRDirector.h"
 #include "game/actions/GameActionTypes.h"
+#include "game/flow/LevelManager.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
@@ -27,12 +29,18 @@ void Launch::StartUp() {
 // The plug-in start-up, the level manager, the drag managers and the channel
 // table join this sequence, in their places, as they are built.
 void Launch::_initEscapeX() {
+  LevelManager::SP()->Init();
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
   _initRes();
   _initCfg();
   // Needs the level table, so it comes after the tables.
   EXUserDataManager::SP()->Init();
+  LevelManager::SP()->LevelOverAction.Add({this, &Launch::Func});
   if (auto* audio = Zarn::ZRAudioManager::SP()) audio->PlayMusic("bgm");
+}
+
+void Launch::Func() {
+  if (auto* director = Zarn::ZRDirector::SP()) director->LoadScene("StageScene");
 }
 
 void Launch::_initRes() { EXAtlasManager::SP()->LoadAtlas("SpriteAtlas/ItemAtlas"); }

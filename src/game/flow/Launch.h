@@ -18,6 +18,8 @@ class Launch : public Zarn::ZRLaunchApp {
   static inline const std::string Key = ZARN_PLUGIN_KEY;
 
   void StartUp() override;
+  // The player asked for the next level after the last one.
+  void Func();
 
  private:
   void _initEscapeX();

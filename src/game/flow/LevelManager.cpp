@@ -1,0 +1,83 @@
+#include "game/flow/LevelManager.h"
+
+#include "data/EXUserDataManager.h"
+#include "data/LevelVoCfgMgr.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "framework/ZRDirector.h"
+#include "framework/ZREventManager.h"
+#include "game/actions/EXEvent.h"
+
+namespace {
+
+void LoadSceneNamed(const std::string& name) {
+  if (auto* director = Zarn::ZRDirector::SP()) director->LoadScene(name);
+}
+
+}  // namespace
+
+void LevelBaseCommand::createLevel() {
+  if (const LevelVo* level = LevelManager::SP()->CurLevelVo()) LoadSceneNamed(level->Path);
+}
+
+void LevelTransitionSceneCommand::CreateLevel() { LoadSceneNamed(m_SceneName); }
+
+void LevelManager::Init(std::unique_ptr<LevelBaseCommand> command) {
+  m_Command = command ? std::move(command) : std::make_unique<LevelBaseCommand>();
+  if (auto* bus = Zarn::ZREventManager::SP())
+    bus->AddEvent(EXEvent::LevelWin, Zarn::ZREventHandler(this, &LevelManager::onLevelWin), this);
+  if (!m_Subscribed) {
+    if (auto* engine = engine::Engine::TryCurrent()) {
+      engine->sceneLoadFailed.Add({this, &LevelManager::onSceneLoadFailed});
+      m_Subscribed = true;
+    }
+  }
+}
+
+void LevelManager::CreateLevel(const std::string& levelID) {
+  const LevelVo* level = LevelVoCfgMgr::SP()->GetConfig(levelID);
+  if (!level) {
+    engine::Log::Errorf("Level '{}' is not in the level table", levelID);
+    return;
+  }
+  std::string why;
+  if (auto* engine = engine::Engine::TryCurrent();
+      engine && !engine->resources().Locate("Scenes/" + level->Path, {".scene.json"}, &why)) {
+    engine::Log::Errorf("Level '{}': cannot open its scene file 'Scenes/{}.scene.json': {}", levelID, level->Path, why);
+    return;
+  }
+  m_PrevLevelVo = m_CurLevelVo;
+  m_CurLevelVo = level->Clone();
+  if (!m_Command) m_Command = std::make_unique<LevelBaseCommand>();
+  m_Command->CreateLevel();
+}
+
+void LevelManager::LoadLevel() {
+  if (m_Command) m_Command->LoadLevel();
+}
+
+void LevelManager::NextLevel() {
+  if (m_CurLevelVo && !m_CurLevelVo->NextID.empty()) {
+    CreateLevel(m_CurLevelVo->NextID);
+    return;
+  }
+  if (!LevelOverAction.Empty()) LevelOverAction.Invoke();
+}
+
+void LevelManager::ResetLevel() {
+  if (!m_Command) m_Command = std::make_unique<LevelBaseCommand>();
+  m_Command->ResetLevel();
+}
+
+void LevelManager::BackLevelScene() { LoadSceneNamed("StageScene"); }
+
+void LevelManager::onLevelWin(const std::string&, std::span<const std::any>) {
+  if (m_CurLevelVo) EXUserDataManager::SP()->ChangeLevelDataType(m_CurLevelVo->ID);
+}
+
+void LevelManager::onSceneLoadFailed(std::string scene, std::string why) {
+  if (!m_CurLevelVo || m_CurLevelVo->Path != scene) return;
+  engine::Log::Errorf("Level '{}': its scene 'Scenes/{}.scene.json' did not load; staying on this screen. {}",
+                      m_CurLevelVo->ID, scene, why);
+  m_CurLevelVo = m_PrevLevelVo;
+}
