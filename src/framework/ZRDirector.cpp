@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "framework/ZR2DRaycaster.h"
 #include "framework/ZREventManager.h"
+#include "framework/ZRExecuteMgr.h"
 #include "framework/ZRInputModule.h"
 #include "framework/ZRLaunchApp.h"
 #include "framework/ZRSchedule.h"
@@ -36,10 +37,16 @@ void ZRDirectorGo::LateUpdate(float dt) {
 void ZRDirectorGo::OnApplicationPause(bool pause) {
   bool focus = engine::Application::isFocused();
   if (focus && !pause) ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterForeground);
-  else if (!focus && pause) ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterBackground);
+  else if (!focus && pause) enterBackground();
 }
 
-void ZRDirectorGo::OnApplicationQuit() { ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterBackground); }
+void ZRDirectorGo::OnApplicationQuit() { enterBackground(); }
+
+void ZRDirectorGo::enterBackground() {
+  ZREventManager::SP()->ExecuteEvent(ZRDirector::Application_EnterBackground);
+  // Requests made so far, or by the handlers just called, are written now.
+  ZRExecuteMgr::SP()->Flush();
+}
 
 // ---- ZRDirector ------------------------------------------------------------------
 

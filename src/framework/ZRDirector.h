@@ -35,6 +35,9 @@ class ZRDirectorGo : public engine::Component {
   void OnApplicationQuit() override;
 
   static constexpr int kExecutionOrder = 1 << 30;
+
+ private:
+  void enterBackground();
 };
 
 class ZRDirector {

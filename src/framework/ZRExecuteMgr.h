@@ -24,6 +24,10 @@ class ZRExecuteMgr : public ZRSingleton<ZRExecuteMgr> {
   void ExecuteHandler(std::int32_t tag);
   void ExecuteImmediateHandler(std::int32_t tag);
   void CancelHandler(std::int32_t tag);
+  // Runs every pending tag now instead of in the next pass. The director
+  // calls it when the application goes to the background or quits, because
+  // a phone may kill a paused game before another frame runs.
+  void Flush() { update(0); }
 
   bool IsPending(std::int32_t tag) const { return valid(tag) && m_tagList[static_cast<std::size_t>(tag)]; }
   std::int32_t total() const { return m_total; }

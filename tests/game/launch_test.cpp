@@ -16,6 +16,7 @@
 #include "framework/ZRDirector.h"
 #include "framework/ZRExecuteMgr.h"
 #include "game/flow/Launch.h"
+#include "game/flow/LevelManager.h"
 #include "support/test_host.h"
 
 using testing_support::TestHost;
@@ -55,6 +56,26 @@ TEST_F(LaunchTest, ASaveRequestAfterStartUpWritesInTheSameFrame) {
   EXPECT_GE(std::filesystem::last_write_time(file), before);
   EXPECT_EQ(EXUserDataManager::SP()->GetPageNum(), 3);
   EXPECT_NE(Zarn::ZRSaveData::SP().ReadData("UserData.zarn").find("\"pageNum\":3"), std::string::npos);
+}
+
+// A phone may kill a paused game before it runs another frame, so a save
+// still waiting for the dispatcher's pass is written as the game leaves.
+TEST_F(LaunchTest, PendingSaveIsWrittenWhenTheGameGoesToTheBackgroundOrQuits) {
+  enum class Leave { Background, Quit };
+  for (Leave leave : {Leave::Background, Leave::Quit}) {
+    const int page = leave == Leave::Background ? 4 : 5;
+    EXUserDataManager::SP()->SetPageNum(page);
+    ASSERT_TRUE(Zarn::ZRExecuteMgr::SP()->IsPending(EXExecuteTag::SaveUserData));
+    if (leave == Leave::Background) {
+      host.engine().NotifyFocus(false);
+      host.engine().NotifyPause(true);
+    } else {
+      host.engine().NotifyQuit();
+    }
+    EXPECT_FALSE(Zarn::ZRExecuteMgr::SP()->IsPending(EXExecuteTag::SaveUserData));
+    EXPECT_NE(Zarn::ZRSaveData::SP().ReadData("UserData.zarn").find("\"pageNum\":" + std::to_string(page)),
+              std::string::npos);
+  }
 }
 
 }  // namespace
