@@ -41,6 +41,7 @@ std::string Usage() {
          "  --scene NAME           first scene (default Welcome)\n"
          "  --lang CODE            language instead of the system's: zh-cn, zh-hk, jp, ko, en (or a locale)\n"
          "  --replay FILE          play a replay file (docs/replays.md); the exit status says whether it passed\n"
+         "  --ads debug            answer as if every ad were available, so tips and answers can be bought\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
          "  --help                 show this text\n";
@@ -66,6 +67,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (o.lang.empty()) return error = "--lang needs a language code", std::nullopt;
     } else if (a == "--replay") {
       if (!value(o.replay)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return std::nullopt;
+      if (o.ads != "debug") return error = "--ads takes only 'debug'", std::nullopt;
     } else if (a == "--fsm-debug") {
       o.fsmDebug = true;
     } else if (a == "--app-id") {

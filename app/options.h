@@ -24,6 +24,7 @@ struct Options {
   bool fsmDebug = false;
   std::string replay;  // a replay file to play
   std::string lang;    // language instead of the system's
+  std::string ads;     // "debug": every ad is available (desktop play); empty: no ads
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns
