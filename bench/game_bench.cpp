@@ -1,0 +1,124 @@
+// The game as a player meets it: the boot to the first presented frame
+// (against a bare SDL start in the same run), and the CPU time of frames of
+// the busiest shipped level.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/host/engine_setup.h"
+#include "engine/host/sdl_host.h"
+#include "framework/ZRDirector.h"
+#include "game/flow/Launch.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped level with the most going on in one frame: the running clock,
+// its wires and the HUD.
+constexpr const char* kBusiestLevel = "Level3";
+
+// Runs a program to its end; false when it could not start or failed.
+bool RunProcess(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+fs::path FreshDataDir(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("zarn-bench-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Whole processes: start, first frame presented, exit. The game boots on a
+// profile that has already seen its first start, as a returning player.
+void BM_BootToFirstFrame(benchmark::State& state) {
+  const bool game = state.range(0) == 1;
+  fs::path data = FreshDataDir("boot");
+  if (game) RunProcess({ZARN_EXE, "--headless", "--frames", "1", "--data-dir", data.string()});
+  for (auto _ : state) {
+    bool ok = game ? RunProcess({ZARN_EXE, "--headless", "--frames", "1", "--data-dir", data.string(), "--scene",
+                                 "StageScene"})
+                   : RunProcess({ZARN_SDL_BASELINE_EXE});
+    if (!ok) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+  }
+  fs::remove_all(data);
+}
+BENCHMARK(BM_BootToFirstFrame)->Arg(0)->ArgName("game")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BootToFirstFrame)->Arg(1)->ArgName("game")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 600 frames of the busiest level, drawn into the headless frame buffer but
+// not presented; reports the 50th and 99th percentile of one frame's time.
+void BM_BusiestLevelFrame(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  fs::path data = FreshDataDir("level");
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  Zarn::RegisterFrameworkTypes(registry);
+  RegisterGameTypes(registry);
+  engine::HostSettings host;
+  host.headless = true;
+  engine::EngineSettings settings;
+  settings.assetRoot = fs::path(ZARN_SOURCE_DIR) / "assets";
+  settings.persistentDataPath = data.string();
+  engine::ApplyHostSettings(host, settings);
+  engine::Engine eng(settings);
+  engine::RegisterEngine(eng);
+  engine::SdlHost sdl(eng, host);
+  Zarn::ZRDirector::Initialize();
+  eng.LoadScene(kBusiestLevel);
+  constexpr float kDt = 1.0f / 60;
+  auto frame = [&] {
+    eng.input().BeginFrame(eng.time().unscaledTime + kDt);
+    eng.Step(kDt);
+  };
+  for (int i = 0; i < 30; ++i) frame();  // loaded, started, panels settled
+
+  std::vector<double> micros;
+  for (auto _ : state) {
+    micros.clear();
+    for (int i = 0; i < 600; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      frame();
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["max_us"] = micros.back();
+  fs::remove_all(data);
+}
+BENCHMARK(BM_BusiestLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
