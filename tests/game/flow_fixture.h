@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 
 inline fs::path CopyOfShippedAssets() {
   static std::atomic<int> counter{0};
-  fs::path root = fs::temp_directory_path() /
-                  ("zarn-flow-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::path root =
+      fs::temp_directory_path() / ("zarn-flow-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(root);
   fs::copy(fs::path(ZARN_SOURCE_DIR) / "assets", root, fs::copy_options::recursive);
   return root;

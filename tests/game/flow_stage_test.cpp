@@ -135,7 +135,7 @@ TEST_F(StageTest, TheGuideIsShownInTheFirstLevelOnlyAcrossRestarts) {
   Record({"ZRUIShow"});
   Open("Stages");
   EXPECT_EQ(events, (std::vector<std::string>{"ZRUIShow(1)", "ZRUIShow(9)"}));
-  Frames(2);  // the save is written
+  Frames(2);                        // the save is written
   EXUserDataManager::SP()->Init();  // the next start of the game reads it back
   events.clear();
   Open("Stages");

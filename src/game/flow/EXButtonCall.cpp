@@ -8,12 +8,14 @@
 #include "ui/ZRPageIndicator.h"
 
 void EXButtonCall::OnCreate() {
-  if (auto* scale = gameObject().GetComponent<Zarn::ZRScaleButtonBase>()) scale->onClick.Add({this, &EXButtonCall::Call});
+  if (auto* scale = gameObject().GetComponent<Zarn::ZRScaleButtonBase>())
+    scale->onClick.Add({this, &EXButtonCall::Call});
   if (auto* button = gameObject().GetComponent<engine::Button>()) button->onClick.Add({this, &EXButtonCall::Call});
 }
 
 void EXButtonCall::OnDestroy() {
-  if (auto* scale = gameObject().GetComponent<Zarn::ZRScaleButtonBase>()) scale->onClick.Remove({this, &EXButtonCall::Call});
+  if (auto* scale = gameObject().GetComponent<Zarn::ZRScaleButtonBase>())
+    scale->onClick.Remove({this, &EXButtonCall::Call});
   if (auto* button = gameObject().GetComponent<engine::Button>()) button->onClick.Remove({this, &EXButtonCall::Call});
 }
 
@@ -26,8 +28,8 @@ void EXButtonCall::Call() {
     try {
       registry.Invoke(*c, m_Method, {});
     } catch (const std::exception& e) {
-      engine::Log::Errorf("Button '{}': calling '{}' on '{}' failed: {}", gameObject().name(), m_Method,
-                          target->name(), e.what());
+      engine::Log::Errorf("Button '{}': calling '{}' on '{}' failed: {}", gameObject().name(), m_Method, target->name(),
+                          e.what());
     }
     return;
   }
@@ -44,7 +46,9 @@ void EXPageMarks::OnCreate() {
   UIEventManager::Instance()->levelPageChange.Add({this, &EXPageMarks::onPageChange});
 }
 
-void EXPageMarks::OnDestroy() { UIEventManager::Instance()->levelPageChange.Remove({this, &EXPageMarks::onPageChange}); }
+void EXPageMarks::OnDestroy() {
+  UIEventManager::Instance()->levelPageChange.Remove({this, &EXPageMarks::onPageChange});
+}
 
 void EXPageMarks::onPageChange(std::int32_t page) {
   if (Zarn::ZRPageIndicator* marks = m_Indicator.Get()) marks->ShowPage(page);

@@ -61,8 +61,7 @@ void LevelScene::onChangeStage(const std::string&, std::span<const std::any> arg
   if (!transition || args.empty()) return;
   std::int32_t stage;
   try {
-    stage = args.size() == 2 ? engine::Unbox<std::int32_t>(args[1])
-                             : m_CurStage + engine::Unbox<std::int32_t>(args[0]);
+    stage = args.size() == 2 ? engine::Unbox<std::int32_t>(args[1]) : m_CurStage + engine::Unbox<std::int32_t>(args[0]);
   } catch (const engine::BoxError& e) {
     engine::Log::Errorf("LevelScene: \"{}\" with arguments that are not stage numbers: {}", EXEvent::ChangeStage,
                         e.what());
