@@ -1,0 +1,160 @@
+// Stages of a level: the transitions (camera, HUD stage buttons, the level
+// scripts' global stage variable, the scripted variant waiting for its
+// machine) and the level scene that drives them, shows the HUD and the guide
+// once, and clears the scene after the game is over.
+
+#include <gtest/gtest.h>
+
+#include "data/EXUserDataManager.h"
+#include "engine/fsm/state_machine.h"
+#include "engine/render/camera.h"
+#include "flow_fixture.h"
+#include "game/actions/EXEvent.h"
+#include "game/flow/LevelScene.h"
+#include "game/stage/EXStageTransitionDefault.h"
+#include "game/stage/EXStageTransitionScripted.h"
+
+using namespace engine;
+using flow_testing::FlowTest;
+
+namespace {
+
+class StageTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    Boot();
+    EXUserDataManager::SP()->SetIsGuide(true);
+  }
+  float CameraX() { return Zarn::ZRDirector::SP()->MainCamera()->transform().position().x; }
+  void Raise(const std::string& tag, std::vector<std::any> args) {
+    Zarn::ZREventManager::SP()->ExecuteEvent(tag, args);
+  }
+  void DefineGlobalStage() {
+    host.WriteAsset("Fsm/Globals.json", R"({"variables": {"EXGlobalCurStage": {"type": "int", "value": 0}}})");
+    ASSERT_TRUE(FsmGlobals::Of().Load("Fsm/Globals"));
+  }
+  int GlobalStage() { return FsmGlobals::Of().Find("EXGlobalCurStage", FsmVarType::Int)->Get<int>(); }
+};
+
+TEST_F(StageTest, DefaultTransitionMovesTheCameraClampsAndReportsTheButtons) {
+  DefineGlobalStage();
+  WriteScene("Stages", R"({"name": "Level", "components": [{"type": "EXStageTransitionDefault"}]})");
+  Open("Stages");
+  auto* t = GameObject::Find("Level")->GetComponent<EXStageTransitionDefault>();
+  Record({EXEvent::EXUI_GameUI_UpdateStageBtn, EXEvent::EXUI_GameUI_VisbleStageBtnBox});
+  t->Init(1, 5);
+  EXPECT_FLOAT_EQ(CameraX(), 0);
+  EXPECT_FLOAT_EQ(Zarn::ZRDirector::SP()->MainCamera()->transform().position().y, 1);
+  struct Case {
+    int request, stage, buttons;
+  };
+  for (Case c : {Case{2, 2, 1}, Case{9, 5, 2}, Case{0, 1, 0}, Case{-3, 1, 0}, Case{4, 4, 1}}) {
+    SCOPED_TRACE(c.request);
+    events.clear();
+    EXPECT_EQ(t->Transform(c.request), c.stage);
+    EXPECT_NEAR(CameraX(), 8.55f * static_cast<float>(c.stage - 1), 1e-4);
+    EXPECT_EQ(GlobalStage(), c.stage);
+    // A request past either end is clamped and still moves, so the HUD gets its box back.
+    EXPECT_EQ(events, (std::vector<std::string>{"EXUI_GameUI_VisbleStageBtnBox(true,1)",
+                                                "EXUI_GameUI_UpdateStageBtn(" + std::to_string(c.buttons) + ")"}));
+  }
+}
+
+TEST_F(StageTest, OneStageReportsNoButtonsAndWorksWithoutTheGlobalVariable) {
+  WriteScene("Stages", R"({"name": "Level", "components": [{"type": "EXStageTransitionDefault"}]})");
+  Open("Stages");
+  ASSERT_EQ(FsmGlobals::Of().Find("EXGlobalCurStage", FsmVarType::Int), nullptr);
+  auto* t = GameObject::Find("Level")->GetComponent<EXStageTransitionDefault>();
+  Record({EXEvent::EXUI_GameUI_UpdateStageBtn});
+  t->Init(1, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"EXUI_GameUI_UpdateStageBtn(-1)"}));
+  t->Init(3, 4);
+  EXPECT_EQ(t->CurStage(), 3);
+  EXPECT_NEAR(CameraX(), 2 * 8.55f, 1e-4);
+}
+
+TEST_F(StageTest, ScriptedTransitionWaitsForItsMachineToCallTransformMiddle) {
+  WriteScene("Stages", R"({"name": "Level", "components": [
+    {"type": "EXStageTransitionScripted"},
+    {"type": "StateMachine", "name": "Fade", "startState": "Idle", "states": [
+      {"name": "Idle"},
+      {"name": "StartStageTransform", "actions": [{"type": "Wait", "time": 0.5}], "transitions": {"FINISHED": "Middle"}},
+      {"name": "Middle", "actions": [
+        {"type": "CallMethod", "component": "EXStageTransitionScripted", "method": "TransformMiddle"},
+        {"type": "CallMethod", "component": "EXStageTransitionScripted", "method": "TransformEnd"}],
+       "transitions": {"FINISHED": "Idle"}}]}]})");
+  Open("Stages");
+  GameObject* level = GameObject::Find("Level");
+  auto* t = level->GetComponent<EXStageTransitionScripted>();
+  t->Init(1, 3);
+  Record({EXEvent::EXUI_GameUI_UpdateStageBtn});
+  EXPECT_EQ(t->Transform(3), 3);
+  EXPECT_EQ(StateMachine::Find(*level, "Fade")->activeStateName(), "StartStageTransform");
+  Frames(10);
+  EXPECT_FLOAT_EQ(CameraX(), 0);
+  EXPECT_TRUE(events.empty());
+  Frames(40);
+  EXPECT_NEAR(CameraX(), 2 * 8.55f, 1e-4);
+  EXPECT_EQ(events, (std::vector<std::string>{"EXUI_GameUI_UpdateStageBtn(2)"}));
+  EXPECT_EQ(StateMachine::Find(*level, "Fade")->activeStateName(), "Idle");
+}
+
+TEST_F(StageTest, ChangeStageMovesAbsolutelyOrRelativelyWithinTheLevel) {
+  struct Case {
+    int total, start;
+    std::vector<std::any> args;
+    int expected;
+  };
+  const Case cases[] = {
+      {5, 1, {std::int32_t{0}, std::int32_t{3}}, 3},
+      {5, 5, {std::int32_t{1}}, 5},
+      {5, 1, {std::int32_t{-1}}, 1},
+      {5, 2, {std::int32_t{1}}, 3},
+      {1, 1, {std::int32_t{1}}, 1},  // a one-stage level does not listen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "total " << c.total << " start " << c.start);
+    WriteScene("Stages", R"({"name": "Level", "components": [{"type": "LevelScene", "m_TotalStage": )" +
+                             std::to_string(c.total) + R"(, "m_CurStage": )" + std::to_string(c.start) + "}]}");
+    Open("Stages");
+    auto* scene = GameObject::Find("Level")->GetComponent<LevelScene>();
+    // The scene brought no transition: the default one was added and placed the camera.
+    ASSERT_NE(GameObject::Find("Level")->GetComponent<EXStageTransitionDefault>(), nullptr);
+    ASSERT_TRUE(scene->m_Transition);
+    EXPECT_NEAR(CameraX(), 8.55f * static_cast<float>(c.start - 1), 1e-4);
+    Raise(EXEvent::ChangeStage, c.args);
+    EXPECT_EQ(scene->m_CurStage, c.expected);
+    EXPECT_NEAR(CameraX(), 8.55f * static_cast<float>(c.expected - 1), 1e-4);
+  }
+}
+
+TEST_F(StageTest, TheGuideIsShownInTheFirstLevelOnlyAcrossRestarts) {
+  EXUserDataManager::SP()->Init();  // a fresh profile: the guide not yet seen
+  ASSERT_FALSE(EXUserDataManager::SP()->IsGuide());
+  WriteScene("Stages", R"({"name": "Level", "components": [{"type": "LevelScene"}]})");
+  Record({"ZRUIShow"});
+  Open("Stages");
+  EXPECT_EQ(events, (std::vector<std::string>{"ZRUIShow(1)", "ZRUIShow(9)"}));
+  Frames(2);                        // the save is written
+  EXUserDataManager::SP()->Init();  // the next start of the game reads it back
+  events.clear();
+  Open("Stages");
+  EXPECT_EQ(events, (std::vector<std::string>{"ZRUIShow(1)"}));
+}
+
+TEST_F(StageTest, GameOverClearsTheSceneButTheCameraOneFrameLater) {
+  WriteScene("Stages", R"({"name": "Level", "components": [{"type": "LevelScene"}]},
+                          {"name": "Room", "children": [{"name": "Door"}]}, {"name": "Lamp"})");
+  Open("Stages");
+  Record({"ZRUIDestory"});
+  Raise(EXEvent::GameOver, {});
+  Frames(1);
+  // One frame later the routine ran; the destructions happen at the end of that frame.
+  Frames(1);
+  std::vector<std::string> roots;
+  for (GameObject* go : host.engine().activeScene().GetRootGameObjects()) roots.push_back(go->name());
+  EXPECT_EQ(roots, (std::vector<std::string>{"Main Camera"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"ZRUIDestory(1)"}));
+}
+
+}  // namespace
