@@ -1,0 +1,137 @@
+// The shipped levels: their scenes load cleanly, their solution replays win
+// from a fresh profile, and the ways a level must not be won (or must be
+// lost) hold.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+#include "engine/fsm/state_machine.h"
+#include "engine/ui/scripted_input.h"
+#include "framework/ZRDirector.h"
+#include "game/flow/Launch.h"
+#include "game/replay/Replay.h"
+#include "support/test_host.h"
+
+using engine::ScriptedInput;
+using testing_support::TestHost;
+
+namespace {
+
+// The game booted on the shipped resources, as the executable does, with a
+// fresh data folder.
+struct ShippedLevel : ::testing::Test {
+  void SetUp() override {
+    Zarn::RegisterFrameworkTypes(engine::TypeRegistry::Global());
+    RegisterGameTypes(engine::TypeRegistry::Global());
+    Zarn::ZRDirector::Initialize();
+  }
+  void Load(const std::string& scene) {
+    host.engine().LoadScene(scene);
+    host.Step(2);
+  }
+  // State of the machine `machine` on the object at `path`, or a note that it is missing.
+  static std::string StateOf(const std::string& path, const std::string& machine) {
+    engine::GameObject* go = ScriptedInput::FindObject(path);
+    engine::StateMachine* fsm = go ? engine::StateMachine::Find(*go, machine) : nullptr;
+    return fsm ? fsm->activeStateName() : "<no machine " + machine + " on " + path + ">";
+  }
+  void Tap(const std::string& path) {
+    host.engine().GetSystem<ScriptedInput>().Tap(ScriptedInput::Named(path), ScriptedInput::Device::Mouse);
+    host.Step(3);
+  }
+  TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
+};
+
+TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
+  for (const char* scene : {"Level1", "Level2", "Level3"}) {
+    Load(scene);
+    EXPECT_EQ(host.engine().activeScene().name(), scene);
+    EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
+    EXPECT_NE(engine::GameObject::Find("Level"), nullptr) << scene;
+  }
+  EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(host.log().Count(engine::LogLevel::Warning), 0u);
+}
+
+// A locked door answers a tap with a shake and goes back to waiting, however
+// often it is tapped; the level's machine does not move on.
+TEST_F(ShippedLevel, DoorsStayShutUntilTheirPuzzleIsSolved) {
+  struct Case {
+    const char* scene;
+    const char* door;
+    const char* waiting;  // the door's state while it cannot open
+    const char* level;    // the level machine's state meanwhile
+  };
+  const Case cases[] = {
+      {"Level1", "Door", "Dark", "Dark"},
+      {"Level2", "Stage1/Door", "Locked", "NoKey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Load(c.scene);
+    engine::GameObject* door = ScriptedInput::FindObject(c.door);
+    ASSERT_NE(door, nullptr);
+    const engine::Vec3 home = door->transform().position();
+    for (int i = 0; i < 3; ++i) {
+      Tap(c.door);
+      EXPECT_NE(StateOf(c.door, "Door"), c.waiting) << "tap " << i << " did not shake the door";
+      host.StepSeconds(0.5f);
+      EXPECT_EQ(StateOf(c.door, "Door"), c.waiting);
+    }
+    EXPECT_EQ(StateOf("Level", "Puzzle"), c.level);
+    EXPECT_NEAR(door->transform().position().x, home.x, 1e-4f) << "the shake left the door off its place";
+  }
+}
+
+TEST_F(ShippedLevel, TheBombGoesOffWhenTheRedWireIsCut) {
+  Load("Level3");
+  Tap("RedWire");
+  host.StepSeconds(1.0f);
+  EXPECT_EQ(StateOf("Level", "Puzzle"), "Lost");
+  EXPECT_EQ(StateOf("Clock", "Clock"), "Stopped");
+}
+
+TEST_F(ShippedLevel, TheBombGoesOffWhenTheClockRunsOut) {
+  Load("Level3");
+  host.StepSeconds(19.5f);
+  EXPECT_EQ(StateOf("Level", "Puzzle"), "Armed") << "the clock ran out early";
+  EXPECT_EQ(StateOf("Clock", "Clock"), "T1");
+  // The last ticks and the blast's short pause.
+  host.StepSeconds(2.5f);
+  EXPECT_EQ(StateOf("Level", "Puzzle"), "Lost");
+  // A wire cut after the blast changes nothing.
+  Tap("BlueWire");
+  EXPECT_EQ(StateOf("Level", "Puzzle"), "Lost");
+}
+
+struct ReplayCase {
+  const char* file;
+  const char* scene;
+};
+
+struct ShippedReplay : ShippedLevel, ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ShippedReplay, PassesHeadlessFromAFreshProfile) {
+  const ReplayCase& c = GetParam();
+  Load(c.scene);
+  replay::ReplayRunner runner(host.engine(),
+                              replay::Replay::Load(std::string(ZARN_SOURCE_DIR) + "/replays/" + c.file));
+  for (int frame = 0; frame < 60 * 60 && runner.status() == replay::ReplayRunner::Status::Running; ++frame) host.Step();
+  EXPECT_EQ(runner.status(), replay::ReplayRunner::Status::Passed) << runner.failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedReplay,
+                         ::testing::Values(ReplayCase{"Level1.json", "Level1"}, ReplayCase{"Level2.json", "Level2"},
+                                           ReplayCase{"Level3.json", "Level3"},
+                                           ReplayCase{"Level3-lose.json", "Level3"}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& param) {
+                           std::string name = param.param.file;
+                           name = name.substr(0, name.find('.'));
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
