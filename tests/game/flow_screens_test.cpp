@@ -163,7 +163,10 @@ TEST_F(ScreensTest, ALevelWhoseSceneCannotBeEnteredIsLoggedAndStageSelectStays) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.scene) WriteScene("Level1", c.scene);
+    if (c.scene)
+      WriteScene("Level1", c.scene);
+    else
+      std::filesystem::remove(host.assetRoot() / "Scenes/Level1.scene.json");
     Open("StageScene");
     host.log().Clear();
     Tap("Level1");

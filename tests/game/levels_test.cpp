@@ -38,6 +38,15 @@ struct ShippedLevel : ::testing::Test {
     engine::StateMachine* fsm = go ? engine::StateMachine::Find(*go, machine) : nullptr;
     return fsm ? fsm->activeStateName() : "<no machine " + machine + " on " + path + ">";
   }
+  // Steps frame by frame until the machine is in `state`: the level is torn
+  // down one frame after it is over, so the end state is seen only briefly.
+  bool Reaches(const std::string& path, const std::string& machine, const std::string& state, float seconds) {
+    for (float t = 0; t <= seconds; t += 1.0f / 60) {
+      if (StateOf(path, machine) == state) return true;
+      host.Step();
+    }
+    return false;
+  }
   void Tap(const std::string& path) {
     host.engine().GetSystem<ScriptedInput>().Tap(ScriptedInput::Named(path), ScriptedInput::Device::Mouse);
     host.Step(3);
@@ -88,10 +97,9 @@ TEST_F(ShippedLevel, DoorsStayShutUntilTheirPuzzleIsSolved) {
 
 TEST_F(ShippedLevel, TheBombGoesOffWhenTheRedWireIsCut) {
   Load("Level3");
-  Tap("RedWire");
-  host.StepSeconds(1.0f);
-  EXPECT_EQ(StateOf("Level", "Puzzle"), "Lost");
-  EXPECT_EQ(StateOf("Clock", "Clock"), "Stopped");
+  host.engine().GetSystem<ScriptedInput>().Tap(ScriptedInput::Named("RedWire"), ScriptedInput::Device::Mouse);
+  EXPECT_TRUE(Reaches("Clock", "Clock", "Stopped", 1.0f));
+  EXPECT_TRUE(Reaches("Level", "Puzzle", "Lost", 1.0f));
 }
 
 TEST_F(ShippedLevel, TheBombGoesOffWhenTheClockRunsOut) {
@@ -100,11 +108,11 @@ TEST_F(ShippedLevel, TheBombGoesOffWhenTheClockRunsOut) {
   EXPECT_EQ(StateOf("Level", "Puzzle"), "Armed") << "the clock ran out early";
   EXPECT_EQ(StateOf("Clock", "Clock"), "T1");
   // The last ticks and the blast's short pause.
-  host.StepSeconds(2.5f);
-  EXPECT_EQ(StateOf("Level", "Puzzle"), "Lost");
-  // A wire cut after the blast changes nothing.
-  Tap("BlueWire");
-  EXPECT_EQ(StateOf("Level", "Puzzle"), "Lost");
+  EXPECT_TRUE(Reaches("Level", "Puzzle", "Lost", 2.5f));
+  // The lost level is cleared away, camera aside.
+  host.Step(3);
+  EXPECT_EQ(engine::GameObject::Find("Level"), nullptr);
+  EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr);
 }
 
 struct ReplayCase {

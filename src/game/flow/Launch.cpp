@@ -18,6 +18,7 @@
 #include "framework/ZRExecuteMgr.h"
 #include "framework/ZRDirector.h"
 #include "game/actions/GameActionTypes.h"
+#include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
 
 void Launch::StartUp() {
@@ -61,4 +62,5 @@ void Launch::_initCfg() {
 void RegisterGameTypes(engine::TypeRegistry& r) {
   r.Register<Launch>("Launch", Launch::kModule);
   RegisterGameActionTypes(r);
+  RegisterFlowTypes(r);
 }

@@ -26,12 +26,6 @@ void LevelManager::Init(std::unique_ptr<LevelBaseCommand> command) {
   m_Command = command ? std::move(command) : std::make_unique<LevelBaseCommand>();
   if (auto* bus = Zarn::ZREventManager::SP())
     bus->AddEvent(EXEvent::LevelWin, Zarn::ZREventHandler(this, &LevelManager::onLevelWin), this);
-  if (!m_Subscribed) {
-    if (auto* engine = engine::Engine::TryCurrent()) {
-      engine->sceneLoadFailed.Add({this, &LevelManager::onSceneLoadFailed});
-      m_Subscribed = true;
-    }
-  }
 }
 
 void LevelManager::CreateLevel(const std::string& levelID) {
@@ -45,6 +39,13 @@ void LevelManager::CreateLevel(const std::string& levelID) {
       engine && !engine->resources().Locate("Scenes/" + level->Path, {".scene.json"}, &why)) {
     engine::Log::Errorf("Level '{}': cannot open its scene file 'Scenes/{}.scene.json': {}", levelID, level->Path, why);
     return;
+  }
+  // Watched on whichever engine runs now; removing first keeps it to one
+  // subscription however many levels are started.
+  if (auto* engine = engine::Engine::TryCurrent()) {
+    const engine::Delegate<void(std::string, std::string)> watch(this, &LevelManager::onSceneLoadFailed);
+    engine->sceneLoadFailed.Remove(watch);
+    engine->sceneLoadFailed.Add(watch);
   }
   m_PrevLevelVo = m_CurLevelVo;
   m_CurLevelVo = level->Clone();

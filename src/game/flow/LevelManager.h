@@ -69,5 +69,4 @@ class LevelManager : public Zarn::ZRSingleton<LevelManager> {
   // The level that was current before the load in flight, restored if the
   // new level's scene does not load.
   std::optional<LevelVo> m_PrevLevelVo;
-  bool m_Subscribed = false;
 };

@@ -42,7 +42,12 @@ Step ReadStep(const nlohmann::json& j, const std::string& where) {
   if (!j.is_object() || j.empty()) throw std::runtime_error(where + ": a step is an object such as {\"tap\": \"Door\"}");
   Step s;
   s.text = j.dump();
-  s.mouse = j.value("device", std::string("finger")) == "mouse";
+  if (j.contains("device")) {
+    const auto& d = j["device"];
+    if (!d.is_string() || (d != "finger" && d != "mouse"))
+      throw std::runtime_error(where + ": \"device\" is \"finger\" or \"mouse\"");
+    s.mouse = d == "mouse";
+  }
   for (auto& [key, v] : j.items()) {
     (void)v;
     if (key != "tap" && key != "press" && key != "release" && key != "drag" && key != "wait" && key != "expect" &&
@@ -195,7 +200,8 @@ void ReplayRunner::Advance() {
     m_StepStarted = true;
     using engine::ScriptedInput;
     auto target = [](const Target& t) { return t.point ? ScriptedInput::At(*t.point) : ScriptedInput::Named(t.object); };
-    auto device = s.mouse ? ScriptedInput::Device::Mouse : ScriptedInput::Device::Finger;
+    const bool mouse = s.mouse.value_or(!m_Engine.input().TouchSupported());
+    auto device = mouse ? ScriptedInput::Device::Mouse : ScriptedInput::Device::Finger;
     bool done = false;
     switch (s.kind) {
       case Step::Kind::Tap:

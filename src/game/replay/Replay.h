@@ -35,7 +35,9 @@ struct Step {
   Target at, to;         // at: tap, press, drag start; to: drag end
   int frames = 1;        // drag duration or wait
   float seconds = 0;     // wait
-  bool mouse = false;    // as the mouse instead of finger 0
+  // "device": as finger 0 or as the mouse; unset, finger 0 where the
+  // screen has touch and the mouse's left button where it has not.
+  std::optional<bool> mouse;
   Check check = Check::Active;
   std::string subject;   // object path, level id or scene name
   std::string machine;   // state checks
