@@ -107,7 +107,7 @@ class RecordingAds : public IADSAdapter {
 
 class ScreensTest : public ::testing::Test {
  protected:
-  ScreensTest() {
+  explicit ScreensTest(testing_support::TestHostOptions options = {}) : host(options) {
     std::filesystem::copy(std::filesystem::path(ZARN_SOURCE_DIR) / "assets", host.assetRoot(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     host.WriteAsset("ZREngineConfig.json",
