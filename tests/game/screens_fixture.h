@@ -126,12 +126,13 @@ class ScreensTest : public ::testing::Test {
     // The native dialog side: records each dialog's texts.
     engine::java::InProcess()
         .Register(Zarn::ZRDialogManager::kJavaClass)
-        .Static("ZRShowDialogClose", [this](engine::java::Args a) -> std::any {
-          std::string call;
-          for (const std::any& v : a) call += "[" + engine::Unbox<std::string>(v) + "]";
-          dialogs.push_back(call);
-          return static_cast<int>(dialogs.size());
-        })
+        .Static("ZRShowDialogClose",
+                [this](engine::java::Args a) -> std::any {
+                  std::string call;
+                  for (const std::any& v : a) call += "[" + engine::Unbox<std::string>(v) + "]";
+                  dialogs.push_back(call);
+                  return static_cast<int>(dialogs.size());
+                })
         .Static("ZRDissmissDialog", [](engine::java::Args) -> std::any { return {}; });
   }
 

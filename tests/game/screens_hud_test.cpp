@@ -26,7 +26,8 @@ class HudTest : public ScreensTest {
   // Records the moves the HUD asks the level scene for.
   void RecordStageChanges() {
     Zarn::ZREventManager::SP()->AddEvent(
-        EXEvent::ChangeStage, Zarn::ZREventHandler::FromCallable([this](const std::string&, std::span<const std::any> a) {
+        EXEvent::ChangeStage,
+        Zarn::ZREventHandler::FromCallable([this](const std::string&, std::span<const std::any> a) {
           stageMoves.push_back(engine::Unbox<int>(a[0]));
         }),
         &stageMoves);

@@ -8,8 +8,8 @@
 #include "framework/ZRDirector.h"
 #include "game/screens/MenuLinks.h"
 #include "game/screens/ScreenRegistration.h"
-#include "ui/ZRButtonScale.h"
 #include "support/test_host.h"
+#include "ui/ZRButtonScale.h"
 
 namespace {
 

@@ -23,7 +23,9 @@ class ResultsTest : public ScreensTest {
     Raise(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameUI);
     host.Step();
   }
-  std::shared_ptr<engine::Sprite> Picture() { return host.engine().resources().Load<engine::Sprite>("Sprites/UI/Home"); }
+  std::shared_ptr<engine::Sprite> Picture() {
+    return host.engine().resources().Load<engine::Sprite>("Sprites/UI/Home");
+  }
   std::string ActiveScene() { return host.engine().activeScene().name(); }
 };
 

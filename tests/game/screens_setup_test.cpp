@@ -30,7 +30,7 @@ TEST_F(SetUpTest, TheSliderSetsSoundMusicAndMute) {
     int sound, music;
     bool muted;
   };
-  const Case cases[] = {{0.555f, false, 55, 55, false}, {0.55f, true, 55, 11, false}, {0.0f, false, 0, 0, true},
+  const Case cases[] = {{0.555f, false, 55, 55, false}, {0.55f, true, 55, 11, false},  {0.0f, false, 0, 0, true},
                         {0.02f, false, 2, 2, false},    {0.53f, false, 53, 53, false}, {1.0f, true, 100, 20, false}};
   EnterLevel("A");
   Open();
@@ -93,8 +93,8 @@ TEST_F(SetUpTest, ReplayHomeAndHelp) {
     const char* scene;
     bool guide;
   };
-  for (const Case& c : {Case{"ReplayBtn", "TLevelA", false}, Case{"HomeBtn", "Welcome", false},
-                        Case{"HelpBtn", "TLevelA", true}}) {
+  for (const Case& c :
+       {Case{"ReplayBtn", "TLevelA", false}, Case{"HomeBtn", "Welcome", false}, Case{"HelpBtn", "TLevelA", true}}) {
     SCOPED_TRACE(c.button);
     EnterLevel("A");
     Open();

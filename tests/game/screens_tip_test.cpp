@@ -25,8 +25,11 @@ class TipTest : public ScreensTest {
   State TipState() {
     TipPanel& v = *CtrlOf<TipPanelCtrl>(EXUIConfig::TipPanel).m_view.Get();
     Zarn::ZRButtonScale* answer = v.getAnswerBtn.Get();
-    return {v.tipBox.Get()->activeInHierarchy(), Active(v.getTipBtn.Get()),  Active(answer),
-            answer->gameObject().GetComponent<Zarn::ZRImageGray>()->IsGray(), answer->interactable(),
+    return {v.tipBox.Get()->activeInHierarchy(),
+            Active(v.getTipBtn.Get()),
+            Active(answer),
+            answer->gameObject().GetComponent<Zarn::ZRImageGray>()->IsGray(),
+            answer->interactable(),
             Active(v.showAnswerBtn.Get())};
   }
   void OpenTip() {
@@ -208,16 +211,17 @@ TEST_F(AnswerTest, ThePictureFollowsTheLanguage) {
     const char* lang;
     const char* picture;
   };
-  const Case cases[] = {{"B", "zh-cn", "Sprites/UI/Guide"}, {"B", "zh-hk", "Sprites/UI/Card"},
-                        {"B", "en", "Sprites/UI/Card"},    {"A", "zh-hk", "Sprites/UI/Guide"},
+  const Case cases[] = {{"B", "zh-cn", "Sprites/UI/Guide"},
+                        {"B", "zh-hk", "Sprites/UI/Card"},
+                        {"B", "en", "Sprites/UI/Card"},
+                        {"A", "zh-hk", "Sprites/UI/Guide"},
                         {"A", "jp", "Sprites/UI/Guide"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.level) + " " + c.lang);
     EXHelpUtils::SetLanguageOverride(c.lang);
     EnterLevel(c.level);
     OpenAnswer();
-    EXPECT_EQ(Answer().m_view.Get()->TipImg.Get()->sprite(),
-              host.engine().resources().Load<engine::Sprite>(c.picture));
+    EXPECT_EQ(Answer().m_view.Get()->TipImg.Get()->sprite(), host.engine().resources().Load<engine::Sprite>(c.picture));
     Raise(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameUI);
     host.Step();
   }

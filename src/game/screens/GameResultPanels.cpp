@@ -33,7 +33,8 @@ void ShowRectAds(const engine::WeakRef<engine::RectTransform>& adsBox) {
   if (!box) return;
   const engine::Vec3 p = box->position();
   Zarn::ZRDirector* director = Zarn::ZRDirector::SP();
-  EXADSManager::ShowBanner(EXADSManager::RectAdsID, engine::Vec2{p.x, p.y}, director ? director->MainCamera() : nullptr);
+  EXADSManager::ShowBanner(EXADSManager::RectAdsID, engine::Vec2{p.x, p.y},
+                           director ? director->MainCamera() : nullptr);
 }
 
 template <class View>

@@ -26,7 +26,8 @@ void GameUICtrl::created() {
   Listen(EXEvent::EXUI_GameUI_UpdateStageBtn, this, &GameUICtrl::onUpdateStageBtn);
   Listen(EXEvent::EXUI_GameUI_UpdateTipBtn, this, &GameUICtrl::onUpdateTipBtn);
   Listen(EXEvent::EXUI_GameUI_VisbleStageBtnBox, this,
-         static_cast<void (GameUICtrl::*)(const std::string&, std::span<const std::any>)>(&GameUICtrl::onVisbleStageBtnBox));
+         static_cast<void (GameUICtrl::*)(const std::string&, std::span<const std::any>)>(
+             &GameUICtrl::onVisbleStageBtnBox));
   Listen(EXEvent::EXUI_GameUI_AddChild, this, &GameUICtrl::onAddChild);
   Listen(EXEvent::GameTouchBan, this, &GameUICtrl::onGameTouchBan);
 

@@ -47,7 +47,8 @@ T Arg(const std::string& tag, std::span<const std::any> args, std::size_t index,
 // as the owner (removed together by RemoveAllEvent).
 template <class C>
 void Listen(std::string_view tag, C* ctrl, void (C::*handler)(const std::string&, std::span<const std::any>)) {
-  if (Zarn::ZREventManager* bus = Zarn::ZREventManager::SP()) bus->AddEvent(tag, Zarn::ZREventHandler(ctrl, handler), ctrl);
+  if (Zarn::ZREventManager* bus = Zarn::ZREventManager::SP())
+    bus->AddEvent(tag, Zarn::ZREventHandler(ctrl, handler), ctrl);
 }
 
 inline void StopListening(const void* ctrl) {

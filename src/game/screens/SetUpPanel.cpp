@@ -67,7 +67,8 @@ void SetUpPanelCtrl::onSoundValueChanged(float num) {
   // that only shows the saved 53 must not turn it into 52.
   m_volume = static_cast<std::int32_t>(static_cast<double>(num) * 100.0 + 1e-3);
   std::int32_t music = m_volume;
-  if (GnAudioManager::Instance()->isBgMusiceThin) music = static_cast<std::int32_t>(static_cast<float>(music) * mMultiple);
+  if (GnAudioManager::Instance()->isBgMusiceThin)
+    music = static_cast<std::int32_t>(static_cast<float>(music) * mMultiple);
   if (Zarn::ZRAudioManager* audio = Zarn::ZRAudioManager::SP()) {
     audio->SetSoundVolume(m_volume);
     audio->SetMusicVolume(music);

@@ -189,7 +189,8 @@ void AnswerPanelCtrl::updateTip() {
     const std::string path = page.GetTipImg(lang);
     engine::Resources& resources = engine::Engine::Current().resources();
     std::shared_ptr<engine::Sprite> sprite = resources.Load<engine::Sprite>(path);
-    if (!sprite) engine::Log::Errorf("AnswerPanel: cannot load the answer picture '{}': {}", path, resources.lastError());
+    if (!sprite)
+      engine::Log::Errorf("AnswerPanel: cannot load the answer picture '{}': {}", path, resources.lastError());
     image->SetSprite(std::move(sprite));
   }
   if (engine::Text* text = view->TipText.Get()) text->SetText(page.GetLang(lang));
