@@ -17,6 +17,8 @@
 #include "engine/host/sdl_host.h"
 #include "framework/ZRDirector.h"
 #include "game/actions/EXHelpUtils.h"
+#include "game/ads/AdsDebug.h"
+#include "game/ads/EXADSManager.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
 #include "options.h"
@@ -91,7 +93,13 @@ int main(int argc, char** argv) {
   host.safeArea = options->safeArea;
   host.screenshotPath = options->screenshot;
   host.firstScene = options->scene;
-  host.startUp = [](engine::Engine&) { Zarn::ZRDirector::Initialize(); };
+  const bool debugAds = options->ads == "debug";
+  host.startUp = [debugAds](engine::Engine&) {
+    Zarn::ZRDirector::Initialize();
+    // Without the plug-in the facade answers "no ad"; on the desktop the
+    // debug adapter lets a player buy tips and answers.
+    if (debugAds) EXADSManager::Init(std::make_unique<AdsDebug>());
+  };
 
   engine::EngineSettings settings;
   settings.assetRoot = assets;

@@ -10,10 +10,14 @@
 #include "engine/core/type_registry.h"
 #include "engine/fsm/state_machine.h"
 #include "engine/ui/scripted_input.h"
+#include "data/EXUserDataManager.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
 #include "support/test_host.h"
+#include "ui/EXUIConfig.h"
+#include "ui/ZRUIBaseCtrl.h"
+#include "ui/ZRUIEvent.h"
 
 using engine::ScriptedInput;
 using testing_support::TestHost;
@@ -28,7 +32,9 @@ struct ShippedLevel : ::testing::Test {
     RegisterGameTypes(engine::TypeRegistry::Global());
     Zarn::ZRDirector::Initialize();
   }
-  void Load(const std::string& scene) {
+  // The first-level guide would cover the puzzle unless the player has seen it.
+  void Load(const std::string& scene, bool guideSeen = true) {
+    if (guideSeen) EXUserDataManager::SP()->SetIsGuide(true);
     host.engine().LoadScene(scene);
     host.Step(2);
   }
@@ -115,31 +121,38 @@ TEST_F(ShippedLevel, TheBombGoesOffWhenTheClockRunsOut) {
   EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr);
 }
 
-struct ReplayCase {
-  const char* file;
-  const char* scene;
-};
-
-struct ShippedReplay : ShippedLevel, ::testing::WithParamInterface<ReplayCase> {};
-
-TEST_P(ShippedReplay, PassesHeadlessFromAFreshProfile) {
-  const ReplayCase& c = GetParam();
-  Load(c.scene);
-  replay::ReplayRunner runner(host.engine(),
-                              replay::Replay::Load(std::string(ZARN_SOURCE_DIR) + "/replays/" + c.file));
+// Plays a replay to its end (a minute of game time at most).
+std::string Play(TestHost& host, const std::string& file) {
+  replay::ReplayRunner runner(host.engine(), replay::Replay::Load(std::string(ZARN_SOURCE_DIR) + "/replays/" + file));
   for (int frame = 0; frame < 60 * 60 && runner.status() == replay::ReplayRunner::Status::Running; ++frame) host.Step();
-  EXPECT_EQ(runner.status(), replay::ReplayRunner::Status::Passed) << runner.failure();
+  if (runner.status() == replay::ReplayRunner::Status::Passed) return "";
+  return file + ": " + (runner.status() == replay::ReplayRunner::Status::Running ? "did not finish" : runner.failure());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedReplay,
-                         ::testing::Values(ReplayCase{"Level1.json", "Level1"}, ReplayCase{"Level2.json", "Level2"},
-                                           ReplayCase{"Level3.json", "Level3"},
-                                           ReplayCase{"Level3-lose.json", "Level3"}),
-                         [](const ::testing::TestParamInfo<ReplayCase>& param) {
-                           std::string name = param.param.file;
-                           name = name.substr(0, name.find('.'));
-                           std::erase(name, '-');
-                           return name;
-                         });
+// From a fresh profile, as a new player: each level's solution starts at the
+// welcome screen, as the game does when it is started again.
+TEST(ShippedReplays, SolveEveryLevelInTurnFromAFreshProfile) {
+  Zarn::RegisterFrameworkTypes(engine::TypeRegistry::Global());
+  RegisterGameTypes(engine::TypeRegistry::Global());
+  TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
+  Zarn::ZRDirector::Initialize();
+  for (const char* level : {"1", "2", "3"}) {
+    SCOPED_TRACE(level);
+    // As after a restart of the game: the last level's win panel is gone.
+    Zarn::RaiseUIEvent(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameWinPanel);
+    host.engine().LoadScene("Welcome");
+    host.Step();
+    ASSERT_EQ(Play(host, std::string("Level") + level + ".json"), "");
+    auto saved = EXUserDataManager::SP()->GetLevelData(level);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Type, 2);
+  }
+  EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShippedLevel, TheLossReplayEndsOnTheLosePanel) {
+  Load("Level3", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level3-lose.json"), "");
+}
 
 }  // namespace

@@ -1,12 +1,36 @@
 // The static facades over the current engine.
 
 #include "engine/core/application.h"
+
+#include <cctype>
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
 namespace engine {
+
+namespace {
+
+bool HasPrefixNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+// Declared with the hosts (engine/host/sdl_host.h). Blanks and control
+// characters are refused outright: no opener may ever see a link that could
+// read as more than one word.
+bool IsOpenableUrl(std::string_view url) {
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ' ') return false;
+  return HasPrefixNoCase(url, "https:") || HasPrefixNoCase(url, "http:") || HasPrefixNoCase(url, "market:");
+}
 
 Scene* SceneHandle::Get() const {
   Engine* e = Engine::TryCurrent();
@@ -44,6 +68,12 @@ bool Application::isFocused() { return Engine::Current().isFocused(); }
 bool Application::isPlaying() { return Engine::TryCurrent() != nullptr; }
 void Application::Quit() { Engine::Current().RequestQuit(); }
 bool Application::OpenURL(const std::string& url) {
+  // Checked here rather than in each opener, so that every platform's opener
+  // only ever gets web and store links.
+  if (!IsOpenableUrl(url)) {
+    Log::Warningf("OpenURL: refusing '{}' (only https:, http: and market: links are opened)", url);
+    return false;
+  }
   Engine& e = Engine::Current();
   if (!e.urlOpener) {
     Log::Warningf("No URL opener on this platform; not opening '{}'", url);

@@ -47,13 +47,6 @@ bool DisplayAvailable() {
 #endif
 }
 
-bool HasPrefixNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 void ApplyHostSettings(const HostSettings& host, EngineSettings& engine) {
@@ -111,12 +104,6 @@ KeyCode KeyFromSdl(const SDL_Keysym& key) {
     default:
       return KeyCode::None;
   }
-}
-
-bool IsOpenableUrl(std::string_view url) {
-  for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ' ') return false;
-  return HasPrefixNoCase(url, "https:") || HasPrefixNoCase(url, "http:") || HasPrefixNoCase(url, "market:");
 }
 
 // ---- SdlEventTranslator ---------------------------------------------------------
@@ -279,11 +266,8 @@ SdlHost::SdlHost(Engine& engine, HostSettings settings) : m_Engine(engine), m_Se
   in.SetTouchSupported(!m_Headless && SDL_GetNumTouchDevices() > 0);
 
   bool headless = m_Headless;
+  // Application::OpenURL has refused everything but web and store links already.
   m_Engine.urlOpener = [headless](const std::string& url) {
-    if (!IsOpenableUrl(url)) {
-      Log::Warningf("OpenURL: refusing '{}' (only https:, http: and market: links are opened)", url);
-      return false;
-    }
     if (headless) {
       Log::Infof("OpenURL: headless, not opening '{}'", url);
       return false;

@@ -83,9 +83,7 @@ void RegisterFlowTypes(engine::TypeRegistry& r) {
   r.Register<StartAnim, Component>("StartAnim").Method("LoadToScene", &StartAnim::LoadToScene);
   r.Register<HideSceneObjectScript, Component>("HideSceneObjectScript");
 
-  r.Register<EXButtonCall, Component>("EXButtonCall")
-      .Field("m_Target", &EXButtonCall::m_Target)
-      .Field("m_Method", &EXButtonCall::m_Method);
+  RegisterButtonCall(r);
   r.Register<EXPageMarks, Component>("EXPageMarks")
       .Field("m_Indicator", &EXPageMarks::m_Indicator)
       .Field("m_PageCount", &EXPageMarks::m_PageCount);

@@ -20,12 +20,20 @@
 #include "game/actions/GameActionTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
+#include "game/screens/ScreenRegistration.h"
+#include "ui/UIConfig.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
   engine::Engine::Current().input().SetMultiTouchEnabled(false);
+  UIConfig::Init();
+  _initUI();
   _initEscapeX();
 }
+
+// The bag, bag-item and achievement screens (ids 2, 5 and 10) join when they
+// are built.
+void Launch::_initUI() { RegisterScreenControllers(); }
 
 // The plug-in start-up, the level manager, the drag managers and the channel
 // table join this sequence, in their places, as they are built.
@@ -63,4 +71,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   r.Register<Launch>("Launch", Launch::kModule);
   RegisterGameActionTypes(r);
   RegisterFlowTypes(r);
+  RegisterScreenTypes(r);
 }

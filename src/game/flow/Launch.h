@@ -22,6 +22,7 @@ class Launch : public Zarn::ZRLaunchApp {
   void Func();
 
  private:
+  void _initUI();
   void _initEscapeX();
   void _initRes();
   void _initCfg();

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The shipped levels played by the executable as a new player would: each
+# solution replay in turn on one fresh profile, headless, and the save file
+# read back after each level.
+#   play_levels.sh ZARN ZARN_SAVE REPLAY_DIR
+set -uo pipefail
+zarn=$1
+zarn_save=$2
+replays=$3
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+
+for level in 1 2 3; do
+  if ! "$zarn" --headless --replay "$replays/Level$level.json" --data-dir "$profile" >"$profile/run.log" 2>&1; then
+    echo "level $level: the solution replay failed"
+    cat "$profile/run.log"
+    exit 1
+  fi
+  record=$("$zarn_save" decode "$profile/UserData.zarn")
+  if ! grep -q "\"$level\":{\"ID\":\"$level\",\"Type\":2" <<<"$record"; then
+    echo "level $level: the saved progress does not mark it won: $record"
+    exit 1
+  fi
+done
