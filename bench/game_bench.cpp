@@ -20,6 +20,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/host/engine_setup.h"
 #include "engine/host/sdl_host.h"
+#include "engine/render/renderer.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
 
@@ -78,8 +79,9 @@ void BM_BootToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_BootToFirstFrame)->Arg(0)->ArgName("game")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BootToFirstFrame)->Arg(1)->ArgName("game")->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// 600 frames of the busiest level, drawn into the headless frame buffer but
-// not presented; reports the 50th and 99th percentile of one frame's time.
+// 600 frames of the busiest level drawn into the headless frame buffer but
+// not presented, then 600 more without drawing at all; reports the 50th and
+// 99th percentile of one frame's time for each.
 void BM_BusiestLevelFrame(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
   fs::path data = FreshDataDir("level");
@@ -104,19 +106,26 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   };
   for (int i = 0; i < 30; ++i) frame();  // loaded, started, panels settled
 
-  std::vector<double> micros;
-  for (auto _ : state) {
-    micros.clear();
+  auto measure = [&] {
+    std::vector<double> micros;
     for (int i = 0; i < 600; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       frame();
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
+    std::sort(micros.begin(), micros.end());
+    return std::pair{micros[micros.size() / 2], micros[micros.size() * 99 / 100]};
+  };
+  for (auto _ : state) {
+    auto [p50, p99] = measure();
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
+    // Without a target the frame runs everything but the drawing.
+    sdl.renderer().SetTarget(nullptr);
+    auto [logic50, logic99] = measure();
+    state.counters["nodraw_p50_us"] = logic50;
+    state.counters["nodraw_p99_us"] = logic99;
   }
-  std::sort(micros.begin(), micros.end());
-  state.counters["p50_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-  state.counters["max_us"] = micros.back();
   fs::remove_all(data);
 }
 BENCHMARK(BM_BusiestLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
