@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/sorting_layers.h"
+#include "engine/render/svg_dashes.h"
 
 namespace engine {
 
@@ -86,6 +87,19 @@ std::shared_ptr<SpriteImage> SpriteImage::Load(const std::filesystem::path& file
   std::string ext = Lower(file.extension().string());
   SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
   if (!rw) throw std::runtime_error(std::string("cannot open: ") + SDL_GetError());
+  // Outlives the decoding of an SVG rewritten in memory.
+  std::string document;
+  if (ext == ".svg") {
+    Sint64 size = SDL_RWsize(rw);
+    document.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    std::size_t read = document.empty() ? 0 : SDL_RWread(rw, document.data(), 1, document.size());
+    SDL_RWclose(rw);
+    if (read != document.size()) throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
+    if (document.empty()) throw std::runtime_error("the image is empty");
+    if (auto expanded = ExpandSvgDashes(document)) document = std::move(*expanded);
+    rw = SDL_RWFromConstMem(document.data(), static_cast<int>(document.size()));
+    if (!rw) throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
+  }
   // Typed by extension so that a broken SVG is not guessed to be something else.
   SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, ext == ".svg" ? "SVG" : ext == ".png" ? "PNG" : nullptr);
   if (!surface) throw std::runtime_error(std::string("cannot decode the image: ") + IMG_GetError());

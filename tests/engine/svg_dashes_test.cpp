@@ -1,0 +1,157 @@
+// Dashed outlines of SVG sprites: drawn where their pattern puts them and
+// nowhere else, whatever the heap held when the image was decoded.
+
+#include "engine/render/svg_dashes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/sprite.h"
+
+using namespace engine;
+
+namespace {
+
+class SvgDashesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = std::filesystem::temp_directory_path() /
+            ("zarn-svg-dashes-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(m_Dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_Dir); }
+
+  std::shared_ptr<SpriteImage> Decode(const std::string& svg) {
+    auto file = m_Dir / "image.svg";
+    std::ofstream(file, std::ios::binary) << svg;
+    return SpriteImage::Load(file);
+  }
+
+  std::filesystem::path m_Dir;
+};
+
+// Leaves freed blocks of the sizes a rasteriser's point buffers grow through
+// filled with large numbers, as a long-running game's heap may be. Small
+// blocks kept between them stop the freed ones merging and going back to the
+// system as fresh pages; they are freed by the destructor.
+class HeapLitter {
+ public:
+  HeapLitter() {
+    std::vector<float*> junk;
+    for (std::size_t bytes = 64; bytes <= (1u << 16); bytes *= 2) {
+      for (int k = 0; k < 8; ++k) {
+        auto* p = static_cast<float*>(std::malloc(bytes));
+        for (std::size_t i = 0; i < bytes / sizeof(float); ++i) p[i] = 2000.0f;
+        junk.push_back(p);
+        m_Fences.push_back(std::malloc(16));
+      }
+    }
+    for (float* p : junk) std::free(p);
+  }
+  ~HeapLitter() {
+    for (void* p : m_Fences) std::free(p);
+  }
+  HeapLitter(const HeapLitter&) = delete;
+  HeapLitter& operator=(const HeapLitter&) = delete;
+
+ private:
+  std::vector<void*> m_Fences;
+};
+
+TEST_F(SvgDashesTest, DashedRingStaysOnItsOutlineAfterTheHeapWasLittered) {
+  // 125.7 units around with an 18/12 pattern: the outline ends inside an unfinished dash.
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
+  <circle cx="32" cy="32" r="20" fill="none" stroke="#ff0000" stroke-width="4" stroke-dasharray="18 12"/>
+</svg>)";
+  std::shared_ptr<SpriteImage> img;
+  {
+    HeapLitter litter;
+    img = Decode(svg);
+  }
+  int strays = 0;
+  for (int y = 0; y < img->height(); ++y) {
+    for (int x = 0; x < img->width(); ++x) {
+      if (img->GetPixel(x, y).a == 0) continue;
+      double top = img->height() - 1 - y;
+      double r = std::hypot(x + 0.5 - 32, top + 0.5 - 32);
+      if (std::abs(r - 20) > 3.5) ++strays;
+    }
+  }
+  EXPECT_EQ(strays, 0) << "pixels drawn away from the ring";
+  // The first dash starts at the rightmost point and runs downwards; the first gap follows it.
+  EXPECT_EQ(img->GetPixel(51, 63 - 32).a, 255);
+  EXPECT_EQ(img->GetPixel(39, 63 - 50).a, 0);
+  // The last, unfinished dash (from 120 units on) ends at the start again.
+  EXPECT_EQ(img->GetPixel(51, 63 - 30).a, 255);
+}
+
+TEST_F(SvgDashesTest, PatternComesFromAttributesStyleAndEnclosingGroups) {
+  // A line across a 100x10 image; each case lists where a dash must be and where a gap must be.
+  struct Case {
+    const char* what;
+    const char* group;  // attributes of the enclosing group
+    const char* line;   // attributes of the line
+    std::vector<int> on, off;
+  };
+  const Case cases[] = {
+      {"attribute", "", R"(stroke-dasharray="10 10")", {5, 25, 85}, {15, 35, 95}},
+      {"odd count doubled", "", R"(stroke-dasharray="10")", {5, 25}, {15, 35}},
+      {"commas and offset", "", R"(stroke-dasharray="10,10" stroke-dashoffset="5")", {2, 20}, {10, 30}},
+      {"style outranks attribute", "", R"(stroke-dasharray="30 5" style="stroke-dasharray: 10 10")", {5, 25}, {15, 35}},
+      {"inherited from the group", R"(stroke-dasharray="10 10")", "", {5, 25}, {15, 35}},
+      {"cancelled by the line", R"(stroke-dasharray="10 10")", R"(stroke-dasharray="none")", {5, 15, 35}, {}},
+      {"negative length draws solid", "", R"(stroke-dasharray="10 -5")", {5, 15, 35}, {}},
+      {"zero total draws solid", "", R"(stroke-dasharray="0 0")", {5, 15, 35}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto img =
+        Decode(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="10">)") + "<g " + c.group +
+               R"(><path d="M0 5 H100" fill="none" stroke="#0000ff" stroke-width="4" )" + c.line + "/></g></svg>");
+    for (int x : c.on) EXPECT_EQ(img->GetPixel(x, 4).a, 255) << "dash at x=" << x;
+    for (int x : c.off) EXPECT_EQ(img->GetPixel(x, 4).a, 0) << "gap at x=" << x;
+  }
+}
+
+TEST_F(SvgDashesTest, FillStaysUnderTheDashesOfEveryShape) {
+  const char* shapes[] = {
+      R"(<rect x="10" y="10" width="44" height="44" rx="6"/>)",
+      R"(<ellipse cx="32" cy="32" rx="22" ry="22"/>)",
+      R"(<polygon points="10,10 54,10 54,54 10,54"/>)",
+      R"(<path d="M10 10 h44 v44 H10 z"/>)",
+      R"(<path d="M10 32 A22 22 0 0 1 54 32 A22 22 0 0 1 10 32 Z"/>)",
+      R"(<path d="M10 10 C30 10 54 10 54 32 S30 54 10 54 Q10 40 10 10"/>)",
+  };
+  for (const char* shape : shapes) {
+    SCOPED_TRACE(shape);
+    auto img =
+        Decode(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)") +
+               R"(<g fill="#00ff00" stroke="#ff0000" stroke-width="2" stroke-dasharray="6 4">)" + shape + "</g></svg>");
+    EXPECT_EQ(img->GetPixel(32, 32), (Color32{0, 255, 0, 255})) << "fill";
+    int stroked = 0;
+    for (int x = 0; x < 64; ++x)
+      for (int y = 0; y < 64; ++y)
+        if (img->GetPixel(x, y) == Color32{255, 0, 0, 255}) ++stroked;
+    EXPECT_GT(stroked, 20) << "dashes";
+    for (int corner : {0, 63}) EXPECT_EQ(img->GetPixel(corner, corner).a, 0) << "outside";
+  }
+}
+
+TEST_F(SvgDashesTest, DocumentsLeftAloneWhenNothingVisibleIsDashed) {
+  EXPECT_FALSE(ExpandSvgDashes(R"(<svg><rect width="5" height="5" stroke="red"/></svg>)"));
+  EXPECT_FALSE(ExpandSvgDashes(
+      R"(<svg><defs><clipPath id="c"><rect width="5" height="5" stroke-dasharray="1 1"/></clipPath></defs></svg>)"));
+  // Broken markup is the decoder's to report; broken path data is dashed as far as it reads.
+  EXPECT_FALSE(ExpandSvgDashes(R"(<svg><rect stroke-dasharray="1 1 width="5"/></svg>)"));
+  auto partial = ExpandSvgDashes(R"(<svg><path d="M0 0 H10 L" stroke-dasharray="2 2"/></svg>)");
+  ASSERT_TRUE(partial);
+  EXPECT_NE(partial->find("M0.000 0.000 L2.000 0.000"), std::string::npos) << *partial;
+}
+
+}  // namespace
