@@ -31,6 +31,7 @@
 #include "game/actions/EXFsmController.h"
 #include "game/actions/EXHelpUtils.h"
 #include "game/actions/GameActionTypes.h"
+#include "support/bus_record.h"
 #include "support/test_host.h"
 
 using namespace engine;
@@ -72,26 +73,7 @@ class ActionsTest : public ::testing::Test {
     host.Step();
   }
   // Every raise of the given tags, as "tag(arg, ...)".
-  void Record(const std::vector<std::string>& tags) {
-    for (const std::string& tag : tags)
-      Zarn::ZREventManager::SP()->AddEvent(
-          tag, Zarn::ZREventHandler::FromCallable([this](const std::string& t, std::span<const std::any> args) {
-            std::string line = t + "(";
-            for (std::size_t i = 0; i < args.size(); ++i) {
-              if (i) line += ",";
-              if (auto* b = std::any_cast<bool>(&args[i]))
-                line += *b ? "true" : "false";
-              else if (auto* n = std::any_cast<std::int32_t>(&args[i]))
-                line += std::to_string(*n);
-              else if (auto* s = std::any_cast<std::shared_ptr<Sprite>>(&args[i]))
-                line += *s ? "sprite" : "null sprite";
-              else
-                line += "?";
-            }
-            events.push_back(line + ")");
-          }),
-          this);
-  }
+  void Record(const std::vector<std::string>& tags) { testing_support::RecordRaises(tags, events, this); }
   StateMachine& Machine(std::string_view object, std::string_view name = {}) {
     GameObject* go = GameObject::Find(object);
     EXPECT_NE(go, nullptr) << object;

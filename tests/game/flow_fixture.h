@@ -21,6 +21,7 @@
 #include "framework/ZRSchedule.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/Launch.h"
+#include "support/bus_record.h"
 #include "support/test_host.h"
 
 namespace flow_testing {
@@ -82,24 +83,7 @@ class FlowTest : public ::testing::Test {
 
   // Every raise of the tags from now on, as "tag(arg,...)" with integer and
   // bool arguments.
-  void Record(const std::vector<std::string>& tags) {
-    for (const std::string& tag : tags)
-      Zarn::ZREventManager::SP()->AddEvent(
-          tag, Zarn::ZREventHandler::FromCallable([this](const std::string& t, std::span<const std::any> args) {
-            std::string line = t + "(";
-            for (std::size_t i = 0; i < args.size(); ++i) {
-              if (i) line += ",";
-              if (auto* b = std::any_cast<bool>(&args[i]))
-                line += *b ? "true" : "false";
-              else if (auto* n = std::any_cast<std::int32_t>(&args[i]))
-                line += std::to_string(*n);
-              else
-                line += "?";
-            }
-            events.push_back(line + ")");
-          }),
-          this);
-  }
+  void Record(const std::vector<std::string>& tags) { testing_support::RecordRaises(tags, events, this); }
 
   testing_support::TestHost host;
   std::vector<std::string> events;

@@ -12,20 +12,12 @@
 #include "engine/core/box.h"
 #include "engine/core/log.h"
 #include "framework/ZREventManager.h"
+#include "game/actions/EXGameEvents.h"
 
 namespace screens_detail {
 
-template <class... A>
-void Raise(std::string_view tag, A&&... args) {
-  Zarn::ZREventManager* bus = Zarn::ZREventManager::SP();
-  if (!bus) return;
-  if constexpr (sizeof...(A) == 0) {
-    bus->ExecuteEvent(tag);
-  } else {
-    const std::array<std::any, sizeof...(A)> boxed{std::any(std::forward<A>(args))...};
-    bus->ExecuteEvent(tag, boxed);
-  }
-}
+// Raising is the level actions' helper: one boxed array, nothing without a bus.
+using ex_detail::Raise;
 
 // Argument `index` of an event as T; a missing or mistyped argument is
 // reported with the event's name and reads as `fallback`.
