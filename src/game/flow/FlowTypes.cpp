@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/EXButtonCall.h"
+#include "game/flow/EXLangText.h"
 #include "game/flow/GnStageScene.h"
 #include "game/flow/LevelScene.h"
 #include "game/flow/StageScene.h"
@@ -84,6 +85,7 @@ void RegisterFlowTypes(engine::TypeRegistry& r) {
   r.Register<HideSceneObjectScript, Component>("HideSceneObjectScript");
 
   RegisterButtonCall(r);
+  RegisterLangText(r);
   r.Register<EXPageMarks, Component>("EXPageMarks")
       .Field("m_Indicator", &EXPageMarks::m_Indicator)
       .Field("m_PageCount", &EXPageMarks::m_PageCount);

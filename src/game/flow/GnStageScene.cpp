@@ -6,6 +6,7 @@
 #include "data/LevelVoCfgMgr.h"
 #include "engine/core/log.h"
 #include "game/ads/EXADSManager.h"
+#include "game/flow/EXLangText.h"
 #include "game/flow/FlowScenes.h"
 #include "game/flow/LevelManager.h"
 #include "ui/UIEventManager.h"
@@ -61,6 +62,10 @@ void GnStageScene::OnStart() {
     GnStageItem* item = stageItemList[i].Get();
     if (!item) continue;
     item->InitData(m_Lists[i].ID, static_cast<std::int32_t>(i), LevelState(m_Lists[i].ID));
+    // The item's "Level {0}" label numbers the level as the HUD does.
+    std::vector<EXLangText*> labels;
+    item->gameObject().GetComponentsInChildren(labels, true);
+    for (EXLangText* label : labels) label->SetNumber(m_Lists[i].Order + 1);
     item->OnSelectedHanld = {this, &GnStageScene::onSelectLevel};
   }
   selectPage = pages.empty() ? nullptr : pages.front().Get();

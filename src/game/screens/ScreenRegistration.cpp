@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/EXButtonCall.h"
+#include "game/flow/EXLangText.h"
 #include "game/screens/GameResultPanels.h"
 #include "game/screens/GameUI.h"
 #include "game/screens/HostPlacedView.h"
@@ -81,8 +82,7 @@ void RegisterScreenTypes(engine::TypeRegistry& r) {
       .Method("OnClick", &RateOpenUrlScript::OnClick);
   r.Register<MoreGameBox, Component>("MoreGameBox").Method("ClickRate", &MoreGameBox::ClickRate);
   RegisterButtonCall(r);
-
-
+  RegisterLangText(r);
 }
 
 void RegisterScreenControllers() {
