@@ -120,7 +120,8 @@ TEST_F(HostTest, HeadlessRunDrawsSpritesWhereTheCameraPutsThemAndWritesThePng) {
   EXPECT_TRUE(Near(img->GetPixel(249, 568), blue));
   EXPECT_TRUE(Near(img->GetPixel(320 + 95, 568 + 95), bg));  // beyond the turned square's edge
   EXPECT_EQ(sdl.renderer().lastFrameStats().spritesDrawn, 4);
-  EXPECT_EQ(sdl.renderer().lastFrameStats().drawCalls, 1);  // one texture: one batch
+  // On the software renderer every one of these quads is copied: no triangles left to batch.
+  EXPECT_EQ(sdl.renderer().lastFrameStats().drawCalls, 4);
 }
 
 TEST_F(HostTest, StopsWhenTheEngineAsksToQuitOrOnSdlQuit) {

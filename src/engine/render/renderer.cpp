@@ -75,32 +75,6 @@ bool DrawsBefore(const SpriteSortKey& a, const SpriteSortKey& b) {
   return a.distance > b.distance;
 }
 
-// ---- SpriteBatch -----------------------------------------------------------------
-
-void SpriteBatch::AddQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& corners, Rect uv, SDL_Color colour) {
-  if (texture != m_Texture) {
-    Flush();
-    m_Texture = texture;
-  }
-  int base = static_cast<int>(m_Vertices.size());
-  const SDL_FPoint tex[4] = {{uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}, {uv.x, uv.y}};
-  for (int i = 0; i < 4; ++i) m_Vertices.push_back(SDL_Vertex{corners[static_cast<std::size_t>(i)], colour, tex[i]});
-  for (int i : {0, 1, 2, 0, 2, 3}) m_Indices.push_back(base + i);
-}
-
-void SpriteBatch::Flush() {
-  if (!m_Vertices.empty()) {
-    if (SDL_RenderGeometry(m_Renderer, m_Texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()),
-                           m_Indices.data(), static_cast<int>(m_Indices.size())) != 0) {
-      Log::Errorf("render: drawing failed: {}", SDL_GetError());
-    }
-    ++m_DrawCalls;
-  }
-  m_Vertices.clear();
-  m_Indices.clear();
-  m_Texture = nullptr;
-}
-
 // ---- Renderer ------------------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine) : m_Engine(engine) {
@@ -119,7 +93,7 @@ void Renderer::SetTarget(SDL_Renderer* target) {
   m_Target = target;
   if (m_Target) {
     m_Textures = std::make_unique<TextureCache>(m_Target);
-    m_Batch = std::make_unique<SpriteBatch>(m_Target);
+    m_Batch = std::make_unique<SpriteBatch>(m_Target, *m_Textures);
   }
 }
 
@@ -144,7 +118,7 @@ void Renderer::Render() {
     m_FramesSincePurge = 0;
     m_Textures->Purge();
   }
-  m_Batch->ResetStats();
+  m_Batch->BeginFrame(Screen::width(), Screen::height());
   RenderContext ctx{m_Target, *m_Textures, *m_Batch, Screen::width(), Screen::height()};
 
   SDL_RenderSetClipRect(m_Target, nullptr);
@@ -198,12 +172,11 @@ void Renderer::DrawCamera(Camera& camera, const std::vector<SpriteRenderer*>& al
 
   for (SpriteRenderer* sr : SelectAndSort(camera, all)) {
     const Sprite& sprite = *sr->sprite();
-    SDL_Texture* tex = ctx.textures.Get(sprite);
-    if (!tex) continue;
+    if (!ctx.textures.Get(sprite)) continue;
     auto world = sr->WorldCorners();
     std::array<SDL_FPoint, 4> corners;
     for (std::size_t i = 0; i < 4; ++i) corners[i] = ctx.ToTarget(proj.WorldToScreen(world[i]).xy());
-    ctx.batch.AddQuad(tex, corners, sprite.uvRect(), ToSdl(sr->color()));
+    ctx.batch.AddQuad(sprite.image(), corners, sprite.uvRect(), ToSdl(sr->color()));
     ++m_Stats.spritesDrawn;
   }
   ctx.batch.Flush();

@@ -2,9 +2,10 @@
 // The frame's render step. For each enabled camera, in ascending depth: clear
 // its rectangle (solid-colour cameras), then draw the visible sprite
 // renderers ordered by sorting layer, order in layer, then distance (farther
-// first; ties keep hierarchy order). Quads go through SDL_RenderGeometry,
-// one call per run of sprites that share a texture. Overlay passes (the UI's
-// canvases) draw after all cameras, in the order they were added.
+// first; ties keep hierarchy order). Quads go through the SpriteBatch, which
+// picks the cheapest way the SDL renderer has to draw each (see
+// sprite_batch.h). Overlay passes (the UI's canvases) draw after all
+// cameras, in the order they were added.
 //
 // The renderer draws into an SDL renderer that the host owns, in the
 // engine's screen size (the host sets the SDL logical size to it).
@@ -19,32 +20,13 @@
 
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_batch.h"
 
 namespace engine {
 
 class Engine;
 class Camera;
 class SpriteRenderer;
-
-// Collects textured, coloured triangles and draws them in as few calls as
-// the textures allow.
-class SpriteBatch {
- public:
-  explicit SpriteBatch(SDL_Renderer* renderer) : m_Renderer(renderer) {}
-  // Corners in target pixels (SDL orientation: y down), in the order
-  // bottom-left, bottom-right, top-right, top-left of the quad's texture.
-  void AddQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& corners, Rect uv, SDL_Color colour);
-  void Flush();
-  int drawCalls() const { return m_DrawCalls; }
-  void ResetStats() { m_DrawCalls = 0; }
-
- private:
-  SDL_Renderer* m_Renderer;
-  SDL_Texture* m_Texture = nullptr;
-  std::vector<SDL_Vertex> m_Vertices;
-  std::vector<int> m_Indices;
-  int m_DrawCalls = 0;
-};
 
 // What a pass gets to draw with.
 struct RenderContext {

@@ -70,6 +70,46 @@ SpriteSettings ReadSideFile(const std::filesystem::path& file) {
 
 // ---- SpriteImage ----------------------------------------------------------------
 
+SDL_Rect FindOpaqueCore(const std::uint32_t* pixels, int width, int height, int pitch) {
+  if (width <= 0 || height <= 0) return {};
+  auto opaque = [&](int x, int y) { return (pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] >> 24) == 0xFF; };
+  const int middle = height / 2;
+  int left = 0, right = 0;
+  for (int x = 0; x < width;) {
+    if (!opaque(x, middle)) {
+      ++x;
+      continue;
+    }
+    int start = x;
+    while (x < width && opaque(x, middle)) ++x;
+    if (x - start > right - left) left = start, right = x;
+  }
+  auto rowOpaque = [&](int y) {
+    for (int x = left; x < right; ++x)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  int top = middle, bottom = middle + 1;
+  while (top > 0 && rowOpaque(top - 1)) --top;
+  while (bottom < height && rowOpaque(bottom)) ++bottom;
+  SDL_Rect core{left, top, right - left, bottom - top};
+  if (static_cast<long>(core.w) * core.h * 4 < static_cast<long>(width) * height) return {};
+  return core;
+}
+
+bool IsOpaque(const SDL_Surface& surface) {
+  if (surface.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+    for (int x = 0; x < surface.w; ++x) {
+      Uint32 v;
+      std::memcpy(&v, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      if ((v >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
 SpriteImage::SpriteImage(SDL_Surface* surface, std::string source) : m_Source(std::move(source)) {
   if (!surface) throw std::runtime_error("no image");
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -79,6 +119,10 @@ SpriteImage::SpriteImage(SDL_Surface* surface, std::string source) : m_Source(st
     surface = converted;
   }
   m_Surface = surface;
+  m_Opaque = IsOpaque(*m_Surface);
+  if (!m_Opaque && m_Surface->pitch % 4 == 0)
+    m_OpaqueCore = FindOpaqueCore(static_cast<const std::uint32_t*>(m_Surface->pixels), m_Surface->w, m_Surface->h,
+                                  m_Surface->pitch / 4);
 }
 
 SpriteImage::~SpriteImage() { SDL_FreeSurface(m_Surface); }

@@ -18,6 +18,10 @@
 #include <string>
 #include <unordered_map>
 
+#include <SDL_rect.h>
+
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 struct SDL_Surface;
@@ -50,10 +54,19 @@ class SpriteImage {
   const std::string& source() const { return m_Source; }
   // Pixel with the origin at the bottom-left; transparent black outside.
   Color32 GetPixel(int x, int y) const;
+  // Every pixel has full alpha: the image may be copied without blending.
+  // Decided once from the pixels when the image is made.
+  bool opaque() const { return m_Opaque; }
+  // A block of opaque pixels around the image's middle (top-left origin, as
+  // textures use), which may be copied without blending; empty when there is
+  // none worth copying apart.
+  const SDL_Rect& opaqueCore() const { return m_OpaqueCore; }
 
  private:
   SDL_Surface* m_Surface = nullptr;
   std::string m_Source;
+  bool m_Opaque = false;
+  SDL_Rect m_OpaqueCore{};
 };
 
 struct SpriteSettings {
@@ -96,6 +109,13 @@ class Sprite {
   Vec2 m_Pivot;
   float m_PixelsPerUnit;
 };
+
+// Whether every pixel of an ARGB8888 surface has full alpha.
+bool IsOpaque(const SDL_Surface& surface);
+// The opaque block of ARGB8888 pixels (`pitch` in pixels) grown from the
+// longest opaque run of the middle row, up and down while its rows stay
+// opaque; empty when it would cover less than a quarter of the image.
+SDL_Rect FindOpaqueCore(const std::uint32_t* pixels, int width, int height, int pitch);
 
 // Textures of one SDL renderer, made on first use from the images' surfaces.
 // Must be destroyed (or cleared) before its renderer.

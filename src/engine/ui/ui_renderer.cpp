@@ -28,55 +28,34 @@ SDL_Color ToSdl(Color32 c, bool gray) {
   return {c.r, c.g, c.b, c.a};
 }
 
-// Collects the triangles of one canvas and draws them per texture run.
+// Maps a canvas's graphics to the target and hands them to the batch, which
+// draws them per texture run (and upright quads by copying).
 class CanvasDrawContext final : public UiDrawContext {
  public:
-  CanvasDrawContext(RenderContext& rc, const Camera* camera, UiRenderer::Stats& stats) : m_Rc(rc), m_Stats(stats) {
+  CanvasDrawContext(RenderContext& rc, const Camera* camera) : m_Rc(rc) {
     if (camera) m_Projection = camera->projection();
   }
-  ~CanvasDrawContext() override { Flush(); }
+  ~CanvasDrawContext() override { m_Rc.batch.Flush(); }
 
   void Draw(Graphic& graphic, const std::shared_ptr<const SpriteImage>& texture, const UiMesh& mesh) override {
     Material* material = graphic.materialForRendering();
     bool gray = material && material->gray();
-    SDL_Texture* tex = nullptr;
-    if (texture) {
-      tex = m_Rc.textures.Get(gray ? UiRenderer::GrayImageOf(texture) : texture);
-      if (!tex) return;
-    }
-    if (tex != m_Texture) {
-      Flush();
-      m_Texture = tex;
-    }
+    std::shared_ptr<const SpriteImage> image = gray ? UiRenderer::GrayImageOf(texture) : texture;
+    if (image && !m_Rc.textures.Get(image)) return;
     const Matrix4& m = graphic.transform().localToWorldMatrix();
-    int base = static_cast<int>(m_Vertices.size());
+    m_Vertices.clear();
     for (const UiVertex& v : mesh.vertices) {
       Vec3 world = m.MultiplyPoint({v.position, 0});
       Vec2 screen = m_Projection ? m_Projection->WorldToScreen(world).xy() : world.xy();
       m_Vertices.push_back(SDL_Vertex{m_Rc.ToTarget(screen), ToSdl(v.color, gray), {v.uv.x, v.uv.y}});
     }
-    for (int i : mesh.indices) m_Indices.push_back(base + i);
-  }
-
-  void Flush() {
-    if (!m_Indices.empty()) {
-      if (SDL_RenderGeometry(m_Rc.sdl, m_Texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()),
-                             m_Indices.data(), static_cast<int>(m_Indices.size())) != 0) {
-        LogOnce(std::string("ui-draw:") + SDL_GetError(), std::string("ui: drawing failed: ") + SDL_GetError());
-      }
-      ++m_Stats.drawCalls;
-    }
-    m_Vertices.clear();
-    m_Indices.clear();
+    m_Rc.batch.AddTriangles(image, m_Vertices, mesh.indices);
   }
 
  private:
   RenderContext& m_Rc;
-  UiRenderer::Stats& m_Stats;
   std::optional<OrthoProjection> m_Projection;
-  SDL_Texture* m_Texture = nullptr;
   std::vector<SDL_Vertex> m_Vertices;
-  std::vector<int> m_Indices;
 };
 
 }  // namespace
@@ -107,8 +86,9 @@ void UiRenderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
     SDL_RenderSetClipRect(ctx.sdl, nullptr);
   }
   ++m_Stats.canvases;
+  const int callsBefore = ctx.batch.drawCalls();
   {
-    CanvasDrawContext dc(ctx, camera, m_Stats);
+    CanvasDrawContext dc(ctx, camera);
     // Copied: a graphic's drawing must not see the list rebuilt under it.
     std::vector<Graphic*> graphics = canvas.graphicsInOrder();
     for (Graphic* g : graphics) {
@@ -116,6 +96,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
       ++m_Stats.graphics;
     }
   }
+  m_Stats.drawCalls += ctx.batch.drawCalls() - callsBefore;
   SDL_RenderSetClipRect(ctx.sdl, nullptr);
 }
 

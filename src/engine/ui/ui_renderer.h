@@ -1,8 +1,8 @@
 #pragma once
 // Draws the UI: every root canvas after the scene cameras (an overlay pass of
 // the host's Renderer), by sorting layer then order; within a canvas, its
-// graphics in hierarchy order. Triangles go through SDL_RenderGeometry, one
-// call per run of graphics that share a texture. A graphic whose material
+// graphics in hierarchy order, through the host renderer's SpriteBatch (one
+// call per run of graphics that share a texture; upright quads copied). A graphic whose material
 // has the grey keyword is drawn from a desaturated copy of its texture
 // (made once per image) with a desaturated colour.
 //

@@ -1,0 +1,437 @@
+#include "engine/render/sprite_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+// Corners this close (in pixels) count as lying on one edge.
+constexpr float kEdge = 1e-3f;
+constexpr float kTexel = 1e-6f;
+// Drawn quads unused for this many frames are freed...
+constexpr std::uint64_t kKeepFrames = 30;
+// ...and the oldest go first once they hold more pixels than this.
+constexpr std::size_t kPixelBudget = std::size_t{8} << 20;
+
+bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+  return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
+         a.tex_coord.y == b.tex_coord.y && SameColour(a.color, b.color);
+}
+
+bool Finite(const SDL_Vertex& v) {
+  return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
+         std::isfinite(v.tex_coord.y);
+}
+
+// SDL's software triangles cut their corners to whole pixels (towards zero);
+// every route does the same, so that neighbours drawn by different routes
+// meet without a seam.
+int PixelAt(float p) { return static_cast<int>(p); }
+
+// The four corners of two triangles that share a diagonal (so that together
+// they fill the quad once), in order around the quad.
+std::optional<std::array<SDL_Vertex, 4>> QuadOfTriangles(const std::vector<SDL_Vertex>& v, const int* a, const int* b) {
+  if (a[0] == a[1] || a[1] == a[2] || a[0] == a[2] || b[0] == b[1] || b[1] == b[2] || b[0] == b[2]) return std::nullopt;
+  int onlyA = -1, shared[2] = {-1, -1}, sharedCount = 0;
+  for (int i = 0; i < 3; ++i) {
+    bool inB = a[i] == b[0] || a[i] == b[1] || a[i] == b[2];
+    if (!inB)
+      onlyA = a[i];
+    else
+      shared[sharedCount++] = a[i];
+  }
+  if (sharedCount != 2) return std::nullopt;
+  int onlyB = -1;
+  for (int i = 0; i < 3; ++i)
+    if (b[i] != shared[0] && b[i] != shared[1]) onlyB = b[i];
+  auto at = [&v](int i) { return v[static_cast<std::size_t>(i)]; };
+  const SDL_FPoint p = at(shared[0]).position, q = at(shared[1]).position;
+  const SDL_FPoint r = at(onlyA).position, s = at(onlyB).position;
+  // The two lone corners must lie on either side of the shared edge, else
+  // the triangles overlap and leave part of the quad empty.
+  auto side = [&](SDL_FPoint x) { return (q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x); };
+  if (side(r) * side(s) >= 0) return std::nullopt;
+  return std::array<SDL_Vertex, 4>{at(shared[0]), at(onlyA), at(shared[1]), at(onlyB)};
+}
+
+}  // namespace
+
+std::optional<QuadBlit> BlitForQuad(const std::array<SDL_Vertex, 4>& corners, int textureWidth, int textureHeight) {
+  const bool plain = textureWidth == 0 && textureHeight == 0;
+  if (!plain && (textureWidth <= 0 || textureHeight <= 0)) return std::nullopt;
+  float x0 = corners[0].position.x, x1 = x0, y0 = corners[0].position.y, y1 = y0;
+  for (const SDL_Vertex& v : corners) {
+    if (!Finite(v)) return std::nullopt;
+    x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+  }
+  if (x1 - x0 < 2 * kEdge || y1 - y0 < 2 * kEdge) return std::nullopt;
+  // Texture coordinates by corner: top-left, top-right, bottom-left, bottom-right.
+  SDL_FPoint uv[4];
+  bool seen[4] = {};
+  for (const SDL_Vertex& v : corners) {
+    if (!SameColour(v.color, corners[0].color)) return std::nullopt;
+    bool left = std::fabs(v.position.x - x0) < kEdge, right = std::fabs(v.position.x - x1) < kEdge;
+    bool top = std::fabs(v.position.y - y0) < kEdge, bottom = std::fabs(v.position.y - y1) < kEdge;
+    if ((!left && !right) || (!top && !bottom)) return std::nullopt;
+    int corner = (right ? 1 : 0) + (bottom ? 2 : 0);
+    if (seen[corner]) return std::nullopt;
+    seen[corner] = true;
+    uv[corner] = v.tex_coord;
+  }
+  const int dx0 = PixelAt(x0), dx1 = PixelAt(x1), dy0 = PixelAt(y0), dy1 = PixelAt(y1);
+  QuadBlit blit;
+  blit.dst = {dx0, dy0, dx1 - dx0, dy1 - dy0};
+  if (plain) return blit;
+  // u must run along the rows and v down the columns, else the texture is turned or sheared.
+  if (std::fabs(uv[0].x - uv[2].x) > kTexel || std::fabs(uv[1].x - uv[3].x) > kTexel ||
+      std::fabs(uv[0].y - uv[1].y) > kTexel || std::fabs(uv[2].y - uv[3].y) > kTexel)
+    return std::nullopt;
+  const float uLeft = uv[0].x, uRight = uv[1].x, vTop = uv[0].y, vBottom = uv[2].y;
+  auto texel = [](float t, int size) { return static_cast<int>(std::lround(t * static_cast<float>(size))); };
+  int sx0 = texel(std::min(uLeft, uRight), textureWidth), sx1 = texel(std::max(uLeft, uRight), textureWidth);
+  int sy0 = texel(std::min(vTop, vBottom), textureHeight), sy1 = texel(std::max(vTop, vBottom), textureHeight);
+  if (sx1 <= sx0 || sy1 <= sy0) return std::nullopt;
+  blit.src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+  int flip = SDL_FLIP_NONE;
+  if (uLeft > uRight) flip |= SDL_FLIP_HORIZONTAL;
+  if (vTop > vBottom) flip |= SDL_FLIP_VERTICAL;
+  blit.flip = static_cast<SDL_RendererFlip>(flip);
+  return blit;
+}
+
+SDL_BlendMode BlendModeFor(bool opaqueTexture, std::uint8_t alpha) {
+  return opaqueTexture && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds) {
+  std::array<SDL_Vertex, 4> c = corners;
+  for (SDL_Vertex& v : c) {
+    if (!Finite(v)) return std::nullopt;
+    v.position = {static_cast<float>(PixelAt(v.position.x)), static_cast<float>(PixelAt(v.position.y))};
+  }
+  if (image && (image->format->format != SDL_PIXELFORMAT_ARGB8888 || image->w <= 0 || image->h <= 0))
+    return std::nullopt;
+  for (const SDL_Vertex& v : c)
+    if (!SameColour(v.color, c[0].color)) return std::nullopt;
+  auto near = [](float a, float b) { return std::fabs(a - b) <= kEdge * std::max(1.0f, std::fabs(a)); };
+  // Opposite corners share their midpoint, in place and in texture.
+  if (!near(c[0].position.x + c[2].position.x, c[1].position.x + c[3].position.x) ||
+      !near(c[0].position.y + c[2].position.y, c[1].position.y + c[3].position.y) ||
+      std::fabs(c[0].tex_coord.x + c[2].tex_coord.x - c[1].tex_coord.x - c[3].tex_coord.x) > kTexel * 4 ||
+      std::fabs(c[0].tex_coord.y + c[2].tex_coord.y - c[1].tex_coord.y - c[3].tex_coord.y) > kTexel * 4)
+    return std::nullopt;
+  const SDL_FPoint o = c[0].position;
+  const SDL_FPoint a{c[1].position.x - o.x, c[1].position.y - o.y};
+  const SDL_FPoint b{c[3].position.x - o.x, c[3].position.y - o.y};
+  const double det = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+  if (std::fabs(det) < 1e-6) return std::nullopt;
+
+  float x0 = o.x, x1 = o.x, y0 = o.y, y1 = o.y;
+  for (const SDL_Vertex& v : c) {
+    x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+  }
+  int px0 = std::max(PixelAt(x0), bounds.x), px1 = std::min(PixelAt(x1), bounds.x + bounds.w);
+  int py0 = std::max(PixelAt(y0), bounds.y), py1 = std::min(PixelAt(y1), bounds.y + bounds.h);
+  BakedQuad out;
+  out.area = {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
+  if (out.area.w == 0 || out.area.h == 0) return out;
+  out.pixels.assign(static_cast<std::size_t>(out.area.w) * static_cast<std::size_t>(out.area.h), 0);
+
+  // (s, t): where a point lies along the edges a and b, 0..1 inside.
+  const double dsdx = b.y / det, dsdy = -b.x / det, dtdx = -a.y / det, dtdy = a.x / det;
+  const SDL_FPoint uv0 = c[0].tex_coord;
+  const SDL_FPoint du{c[1].tex_coord.x - uv0.x, c[1].tex_coord.y - uv0.y};
+  const SDL_FPoint dv{c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
+  const int tw = image ? image->w : 1, th = image ? image->h : 1;
+  const SDL_Color k = c[0].color;
+  // Modulation as SDL does it: channel * colour / 255.
+  auto mod = [](std::uint32_t channel, std::uint32_t by) { return channel * by / 255; };
+  bool opaque = true, covered = true;
+  int alpha = -1;
+  for (int y = py0; y < py1; ++y) {
+    double cy = y + 0.5 - o.y, cx = px0 + 0.5 - o.x;
+    double s = cx * dsdx + cy * dsdy, t = cx * dtdx + cy * dtdy;
+    std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y - py0) * static_cast<std::size_t>(out.area.w);
+    for (int x = px0; x < px1; ++x, s += dsdx, t += dtdx) {
+      if (s < 0 || s >= 1 || t < 0 || t >= 1) {
+        opaque = covered = false;
+        continue;
+      }
+      std::uint32_t texel = 0xFFFFFFFFu;
+      if (image) {
+        double u = uv0.x + s * du.x + t * dv.x, v = uv0.y + s * du.y + t * dv.y;
+        int tx = std::clamp(static_cast<int>(std::floor(u * tw)), 0, tw - 1);
+        int ty = std::clamp(static_cast<int>(std::floor(v * th)), 0, th - 1);
+        std::memcpy(&texel,
+                    static_cast<const std::uint8_t*>(image->pixels) + static_cast<std::ptrdiff_t>(ty) * image->pitch +
+                        static_cast<std::ptrdiff_t>(tx) * 4,
+                    4);
+      }
+      std::uint32_t pa = mod(texel >> 24, k.a), pr = mod((texel >> 16) & 0xFF, k.r);
+      std::uint32_t pg = mod((texel >> 8) & 0xFF, k.g), pb = mod(texel & 0xFF, k.b);
+      if (pa != 255) opaque = false;
+      if (alpha == -1)
+        alpha = static_cast<int>(pa);
+      else if (alpha != static_cast<int>(pa))
+        alpha = -2;
+      row[x - px0] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
+    }
+  }
+  out.opaque = opaque;
+  out.uniformAlpha = covered && alpha >= 0 ? alpha : -1;
+  if (!opaque && out.uniformAlpha < 0)
+    out.opaqueCore = FindOpaqueCore(out.pixels.data(), out.area.w, out.area.h, out.area.w);
+  return out;
+}
+
+// ---- SpriteBatch ------------------------------------------------------------------
+
+struct SpriteBatch::Baked {
+  const SpriteImage* key = nullptr;
+  std::weak_ptr<const SpriteImage> image;
+  std::array<SDL_Vertex, 4> corners{};
+  SDL_Rect bounds{};
+  SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
+  SDL_Rect area{};
+  bool opaque = false;
+  int uniformAlpha = -1;  // drawn from a texture without alpha, at this alpha
+  SDL_Rect opaqueCore{};
+  std::uint64_t lastFrame = 0;
+  std::size_t pixels = 0;
+};
+
+SpriteBatch::SpriteBatch(SDL_Renderer* renderer, TextureCache& textures) : m_Renderer(renderer), m_Textures(textures) {
+  // Hardware renderers draw batched triangles well and between pixels; only
+  // a software renderer gains from the other routes.
+  SDL_RendererInfo info{};
+  m_CopyPath = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (renderer) SDL_GetRendererOutputSize(renderer, &m_Bounds.w, &m_Bounds.h);
+}
+
+SpriteBatch::~SpriteBatch() {
+  for (auto& b : m_Baked)
+    if (b->texture) SDL_DestroyTexture(b->texture);
+}
+
+void SpriteBatch::BeginFrame(int width, int height) {
+  ++m_Frame;
+  if (width > 0 && height > 0) m_Bounds = {0, 0, width, height};
+  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0;
+  // Most recently drawn first, so that the budget drops the others.
+  std::stable_sort(m_Baked.begin(), m_Baked.end(),
+                   [](const auto& x, const auto& y) { return x->lastFrame > y->lastFrame; });
+  std::size_t kept = 0;
+  std::erase_if(m_Baked, [&](const std::unique_ptr<Baked>& b) {
+    bool drop =
+        b->lastFrame + kKeepFrames < m_Frame || (b->key && b->image.expired()) || kept + b->pixels > kPixelBudget;
+    if (drop) {
+      if (b->texture) SDL_DestroyTexture(b->texture);
+      m_BakedPixels -= b->pixels;
+    } else {
+      kept += b->pixels;
+    }
+    return drop;
+  });
+  m_BakedPixels = kept;
+}
+
+void SpriteBatch::UseTexture(SDL_Texture* texture) {
+  if (texture != m_Texture) {
+    Flush();
+    m_Texture = texture;
+  }
+}
+
+void SpriteBatch::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color colour,
+                       SDL_BlendMode mode) {
+  Flush();
+  SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+  SDL_SetTextureAlphaMod(texture, colour.a);
+  SDL_SetTextureBlendMode(texture, mode);
+  if (SDL_RenderCopy(m_Renderer, texture, src, &dst) != 0) Log::Errorf("render: drawing failed: {}", SDL_GetError());
+  ++m_DrawCalls;
+  ++m_Copies;
+}
+
+void SpriteBatch::CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core) {
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Rect k;
+  if (core.w <= 0 || core.h <= 0 || !SDL_IntersectRect(&core, &src, &k)) {
+    Copy(texture, &src, dst, white, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  auto piece = [&](SDL_Rect s, SDL_BlendMode mode) {
+    if (s.w <= 0 || s.h <= 0) return;
+    Copy(texture, &s, SDL_Rect{s.x - src.x + dst.x, s.y - src.y + dst.y, s.w, s.h}, white, mode);
+  };
+  const int srcRight = src.x + src.w, srcBottom = src.y + src.h, kRight = k.x + k.w, kBottom = k.y + k.h;
+  piece({src.x, src.y, src.w, k.y - src.y}, SDL_BLENDMODE_BLEND);
+  piece({src.x, k.y, k.x - src.x, k.h}, SDL_BLENDMODE_BLEND);
+  piece(k, SDL_BLENDMODE_NONE);
+  piece({kRight, k.y, srcRight - kRight, k.h}, SDL_BLENDMODE_BLEND);
+  piece({src.x, kBottom, src.w, srcBottom - kBottom}, SDL_BLENDMODE_BLEND);
+}
+
+const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const SpriteImage>& image,
+                                                  const std::array<SDL_Vertex, 4>& corners) {
+  for (auto& b : m_Baked) {
+    if (b->key != image.get() || b->bounds.w != m_Bounds.w || b->bounds.h != m_Bounds.h) continue;
+    if (!std::equal(corners.begin(), corners.end(), b->corners.begin(), SameVertex)) continue;
+    if (image && b->image.lock() != image) continue;
+    b->lastFrame = m_Frame;
+    return b.get();
+  }
+  auto baked = BakeQuad(image ? image->surface() : nullptr, corners, m_Bounds);
+  if (!baked) return nullptr;
+  auto entry = std::make_unique<Baked>();
+  entry->key = image.get();
+  entry->image = image;
+  entry->corners = corners;
+  entry->bounds = m_Bounds;
+  entry->area = baked->area;
+  entry->opaque = baked->opaque;
+  entry->uniformAlpha = baked->uniformAlpha;
+  entry->opaqueCore = baked->opaqueCore;
+  entry->lastFrame = m_Frame;
+  if (!baked->pixels.empty()) {
+    // Without an alpha channel SDL blends at one alpha far faster than per pixel.
+    Uint32 format = baked->uniformAlpha >= 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    entry->texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, baked->area.w, baked->area.h);
+    if (!entry->texture || SDL_UpdateTexture(entry->texture, nullptr, baked->pixels.data(), baked->area.w * 4) != 0) {
+      static bool s_Reported = false;
+      if (!std::exchange(s_Reported, true)) Log::Errorf("render: cannot make a texture for a quad: {}", SDL_GetError());
+      if (entry->texture) SDL_DestroyTexture(entry->texture);
+      return nullptr;
+    }
+    entry->pixels = baked->pixels.size();
+  }
+  ++m_BakedThisFrame;
+  m_BakedPixels += entry->pixels;
+  m_Baked.push_back(std::move(entry));
+  return m_Baked.back().get();
+}
+
+bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners) {
+  if (!m_CopyPath) return false;
+  SDL_Texture* texture = image ? m_Textures.Get(image) : nullptr;
+  if (image && !texture) return true;  // reported by the cache; nothing to draw with
+  const SDL_Color c = corners[0].color;
+  auto blit = BlitForQuad(corners, image ? image->width() : 0, image ? image->height() : 0);
+  if (blit) {
+    // Blended at alpha 0 or over no pixel, the quad leaves the target as it is.
+    if (c.a == 0 || blit->dst.w <= 0 || blit->dst.h <= 0) return true;
+    bool unscaled = blit->src.w == blit->dst.w && blit->src.h == blit->dst.h && blit->flip == SDL_FLIP_NONE;
+    // SDL copies fast only without modulation; a tinted or faded copy is baked below.
+    if (texture && unscaled && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+      int w = image->width(), h = image->height();
+      CopyAroundCore(texture, blit->src, blit->dst, image->opaque() ? SDL_Rect{0, 0, w, h} : image->opaqueCore());
+      return true;
+    }
+    if (!texture && c.a == 255) {
+      Flush();
+      SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+      SDL_GetRenderDrawBlendMode(m_Renderer, &mode);
+      SDL_SetRenderDrawColor(m_Renderer, c.r, c.g, c.b, c.a);
+      SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
+      if (SDL_RenderFillRect(m_Renderer, &blit->dst) != 0) Log::Errorf("render: drawing failed: {}", SDL_GetError());
+      SDL_SetRenderDrawBlendMode(m_Renderer, mode);
+      ++m_DrawCalls;
+      ++m_Copies;
+      return true;
+    }
+  } else if (c.a == 0 &&
+             std::all_of(corners.begin(), corners.end(), [&](const SDL_Vertex& v) { return SameColour(v.color, c); })) {
+    return true;
+  }
+  const Baked* baked = FindOrBake(image, corners);
+  if (!baked) return false;
+  if (!baked->texture) return true;
+  if (baked->uniformAlpha >= 0) {
+    if (baked->uniformAlpha > 0) {
+      auto a = static_cast<std::uint8_t>(baked->uniformAlpha);
+      Copy(baked->texture, nullptr, baked->area, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
+    }
+  } else {
+    CopyAroundCore(baked->texture, SDL_Rect{0, 0, baked->area.w, baked->area.h}, baked->area,
+                   baked->opaque ? SDL_Rect{0, 0, baked->area.w, baked->area.h} : baked->opaqueCore);
+  }
+  return true;
+}
+
+void SpriteBatch::AddQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_FPoint, 4>& corners,
+                          Rect uv, SDL_Color colour) {
+  const SDL_FPoint tex[4] = {{uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}, {uv.x, uv.y}};
+  std::array<SDL_Vertex, 4> quad;
+  for (std::size_t i = 0; i < 4; ++i) quad[i] = SDL_Vertex{corners[i], colour, tex[i]};
+  if (TryQuad(image, quad)) return;
+  SDL_Texture* texture = image ? m_Textures.Get(image) : nullptr;
+  if (image && !texture) return;
+  UseTexture(texture);
+  int base = static_cast<int>(m_Vertices.size());
+  m_Vertices.insert(m_Vertices.end(), quad.begin(), quad.end());
+  for (int i : {0, 1, 2, 0, 2, 3}) m_Indices.push_back(base + i);
+}
+
+void SpriteBatch::AddTriangles(const std::shared_ptr<const SpriteImage>& image, const std::vector<SDL_Vertex>& vertices,
+                               const std::vector<int>& indices) {
+  SDL_Texture* texture = image ? m_Textures.Get(image) : nullptr;
+  if (image && !texture) return;
+  const int count = static_cast<int>(vertices.size());
+  auto valid = [count](const int* t) {
+    return t[0] >= 0 && t[0] < count && t[1] >= 0 && t[1] < count && t[2] >= 0 && t[2] < count;
+  };
+  const std::size_t n = indices.size() / 3 * 3;
+  for (std::size_t t = 0; t < n;) {
+    const int* a = &indices[t];
+    if (!valid(a)) {
+      t += 3;
+      continue;
+    }
+    if (t + 6 <= n && valid(a + 3)) {
+      if (auto quad = QuadOfTriangles(vertices, a, a + 3); quad && TryQuad(image, *quad)) {
+        t += 6;
+        continue;
+      }
+    }
+    UseTexture(texture);
+    int base = static_cast<int>(m_Vertices.size());
+    for (int k = 0; k < 3; ++k) {
+      m_Vertices.push_back(vertices[static_cast<std::size_t>(a[k])]);
+      m_Indices.push_back(base + k);
+    }
+    t += 3;
+  }
+}
+
+void SpriteBatch::Flush() {
+  if (!m_Vertices.empty()) {
+    if (m_Texture) {
+      // A copy may have left a tint or blend mode on the texture, which SDL
+      // would apply over the vertex colours.
+      SDL_SetTextureColorMod(m_Texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(m_Texture, 255);
+      SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_BLEND);
+    }
+    if (SDL_RenderGeometry(m_Renderer, m_Texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()),
+                           m_Indices.data(), static_cast<int>(m_Indices.size())) != 0) {
+      Log::Errorf("render: drawing failed: {}", SDL_GetError());
+    }
+    ++m_DrawCalls;
+  }
+  m_Vertices.clear();
+  m_Indices.clear();
+  m_Texture = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+// The drawing of textured, coloured quads and triangles for the scene and the
+// UI. On a software renderer, SDL's triangle path works pixel by pixel with
+// general blending and is slow, so quads that allow it take faster routes:
+//  - an upright, unscaled, unmirrored quad in plain white is copied straight
+//    from its texture (without blending when texture and colour are opaque);
+//  - any other quad that is a parallelogram (turned, scaled, mirrored, tinted,
+//    faded, or a plain colour that is not opaque) is drawn once into pixels
+//    of its own, cached while it keeps being drawn the same, and copied
+//    unscaled from there (one alpha over the whole quad, as a fading plain
+//    colour has, goes through SDL's fast constant-alpha blend);
+//  - a block of opaque texels in the middle of a copy is copied without
+//    blending, and only the frame around it blended;
+//  - everything else goes through SDL_RenderGeometry, one call per run of
+//    triangles that share a texture.
+// Hardware renderers draw every triangle through SDL_RenderGeometry.
+// The drawing order is kept whatever the route.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SpriteImage;
+class TextureCache;
+
+// The copy that draws an upright quad: a texel rectangle onto a pixel
+// rectangle, scaled and mirrored as the corners ask.
+struct QuadBlit {
+  SDL_Rect src{};
+  SDL_Rect dst{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+
+// The copy that draws the quad spanned by `corners` (target pixels, any
+// order) over a `textureWidth` x `textureHeight` texture; nothing when the
+// quad is turned or skewed, its corners differ in colour, or its texture
+// coordinates do not run along its edges. Corners are cut to whole pixels
+// towards zero, as SDL's software triangles do. A 0 x 0 texture stands for a
+// plain colour: only the destination is worked out.
+std::optional<QuadBlit> BlitForQuad(const std::array<SDL_Vertex, 4>& corners, int textureWidth, int textureHeight);
+
+// The blend mode a copy needs: none for an opaque texture drawn opaque.
+SDL_BlendMode BlendModeFor(bool opaqueTexture, std::uint8_t alpha);
+
+// A quad drawn into pixels of its own, to be copied unscaled onto the target.
+struct BakedQuad {
+  SDL_Rect area{};                    // the target pixels it covers
+  std::vector<std::uint32_t> pixels;  // ARGB8888, area.w x area.h, transparent outside the quad
+  bool opaque = false;                // every pixel of the area has full alpha
+  int uniformAlpha = -1;              // the alpha of every pixel of the area when they share one, else -1
+  SDL_Rect opaqueCore{};              // an opaque block (area-relative) that needs no blending
+};
+
+// Draws the parallelogram `corners` (target pixels, in order around it; cut
+// to whole pixels as BlitForQuad does) of `image` (an ARGB8888 surface; null
+// for plain white) tinted by the corners' colour: at each pixel whose centre
+// lies inside, the texel under that centre times the colour. Clipped to
+// `bounds`. Nothing when the corners are no parallelogram in place or in
+// texture, or differ in colour.
+std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds);
+
+class SpriteBatch {
+ public:
+  SpriteBatch(SDL_Renderer* renderer, TextureCache& textures);
+  ~SpriteBatch();
+  SpriteBatch(const SpriteBatch&) = delete;
+  SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+  // Starts a frame drawn into a `width` x `height` target; drawn quads not
+  // seen for a while are forgotten.
+  void BeginFrame(int width, int height);
+
+  // Corners in target pixels (SDL orientation: y down), in the order
+  // bottom-left, bottom-right, top-right, top-left of the quad's texture.
+  void AddQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_FPoint, 4>& corners, Rect uv,
+               SDL_Color colour);
+  // Triangles (three indices each) over one image, null for plain colour.
+  // Two triangles in a row that share a diagonal are drawn as one quad.
+  void AddTriangles(const std::shared_ptr<const SpriteImage>& image, const std::vector<SDL_Vertex>& vertices,
+                    const std::vector<int>& indices);
+  void Flush();
+
+  int drawCalls() const { return m_DrawCalls; }
+  // Draw calls that copied a texture or filled a rectangle.
+  int copies() const { return m_Copies; }
+  // Quads drawn into pixels of their own this frame (not found in the cache).
+  int baked() const { return m_BakedThisFrame; }
+  std::size_t cachedQuads() const { return m_Baked.size(); }
+
+ private:
+  struct Baked;
+  // True when the quad needed no triangles (drawn another way, or invisible).
+  bool TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
+  const Baked* FindOrBake(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
+  void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color colour, SDL_BlendMode mode);
+  // An unscaled, unmodulated copy whose texels inside `core` are opaque: the
+  // core is copied without blending and only the frame around it blended.
+  void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
+  void UseTexture(SDL_Texture* texture);
+
+  SDL_Renderer* m_Renderer;
+  TextureCache& m_Textures;
+  bool m_CopyPath = false;
+  SDL_Rect m_Bounds{};
+  std::uint64_t m_Frame = 0;
+  SDL_Texture* m_Texture = nullptr;
+  std::vector<SDL_Vertex> m_Vertices;
+  std::vector<int> m_Indices;
+  std::vector<std::unique_ptr<Baked>> m_Baked;
+  std::size_t m_BakedPixels = 0;
+  int m_DrawCalls = 0;
+  int m_Copies = 0;
+  int m_BakedThisFrame = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,316 @@
+// The routes the sprite batch picks for a quad on a software renderer: the
+// copy of an upright quad, the quad drawn into pixels of its own, the opaque
+// block copied without blending, and what each leaves on the target.
+
+#include "engine/render/sprite_batch.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/render/sprite.h"
+
+using namespace engine;
+
+namespace {
+
+// Corners in order around the quad, all of one colour.
+std::array<SDL_Vertex, 4> Quad(std::array<SDL_FPoint, 4> p, std::array<SDL_FPoint, 4> uv,
+                               SDL_Color c = {255, 255, 255, 255}) {
+  std::array<SDL_Vertex, 4> q;
+  for (std::size_t i = 0; i < 4; ++i) q[i] = SDL_Vertex{p[i], c, uv[i]};
+  return q;
+}
+
+// An upright quad from (x0, y0) to (x1, y1) showing the texture rectangle
+// (u0, v0)..(u1, v1): corners bottom-left, bottom-right, top-right, top-left.
+std::array<SDL_Vertex, 4> Upright(float x0, float y0, float x1, float y1, float u0 = 0, float v0 = 0, float u1 = 1,
+                                  float v1 = 1, SDL_Color c = {255, 255, 255, 255}) {
+  return Quad({{{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}}, {{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}}, c);
+}
+
+// The corners of `q` turned by `degrees` about (cx, cy).
+std::array<SDL_Vertex, 4> Turned(std::array<SDL_Vertex, 4> q, float degrees, float cx, float cy) {
+  float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  for (auto& v : q) {
+    float x = v.position.x - cx, y = v.position.y - cy;
+    v.position = {cx + x * c - y * s, cy + x * s + y * c};
+  }
+  return q;
+}
+
+std::uint32_t PixelOf(const SDL_Surface* s, int x, int y) {
+  return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
+}
+
+std::uint32_t PixelOf(const BakedQuad& b, int x, int y) {
+  return b.pixels[static_cast<std::size_t>((y - b.area.y) * b.area.w + (x - b.area.x))];
+}
+
+// 2x2 texels: red, green / blue, white (top row first), all opaque.
+std::shared_ptr<SpriteImage> Checker() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* p = static_cast<std::uint32_t*>(s->pixels);
+  const int row = s->pitch / 4;
+  p[0] = 0xFFFF0000u, p[1] = 0xFF00FF00u, p[row] = 0xFF0000FFu, p[row + 1] = 0xFFFFFFFFu;
+  return std::make_shared<SpriteImage>(s, "checker");
+}
+
+TEST(BlitForQuadTest, UprightQuadsCopyAndEverythingElseDoesNot) {
+  struct Case {
+    const char* what;
+    std::array<SDL_Vertex, 4> quad;
+    bool copies;
+    SDL_Rect src, dst;
+    int flip;
+  };
+  const SDL_Color red{255, 0, 0, 255};
+  auto mixed = Upright(10, 20, 50, 40);
+  mixed[2].color = red;
+  auto sheared = Upright(10, 20, 50, 40);
+  sheared[0].tex_coord.x = 0.25f;  // u changes down the left edge
+  const Case cases[] = {
+      {"unscaled", Upright(10, 20, 50, 40), true, {0, 0, 40, 20}, {10, 20, 40, 20}, SDL_FLIP_NONE},
+      {"part of the texture, scaled",
+       Upright(0, 0, 80, 20, 0.5f, 0, 1, 0.5f),
+       true,
+       {20, 0, 20, 10},
+       {0, 0, 80, 20},
+       SDL_FLIP_NONE},
+      {"mirrored across",
+       Upright(10, 20, 50, 40, 1, 0, 0, 1),
+       true,
+       {0, 0, 40, 20},
+       {10, 20, 40, 20},
+       SDL_FLIP_HORIZONTAL},
+      {"mirrored upside down",
+       Upright(10, 20, 50, 40, 0, 1, 1, 0),
+       true,
+       {0, 0, 40, 20},
+       {10, 20, 40, 20},
+       SDL_FLIP_VERTICAL},
+      // Corners are cut towards zero, as SDL's software triangles place them.
+      {"between pixels", Upright(10.7f, 20.2f, 50.9f, 40.5f), true, {0, 0, 40, 20}, {10, 20, 40, 20}, SDL_FLIP_NONE},
+      {"turned a little", Turned(Upright(10, 20, 50, 40), 6, 30, 30), false, {}, {}, 0},
+      {"turned a quarter: its texture runs down the rows",
+       Turned(Upright(10, 20, 50, 40), 90, 30, 30),
+       false,
+       {},
+       {},
+       0},
+      {"corners of different colours", mixed, false, {}, {}, 0},
+      {"texture sheared along the quad", sheared, false, {}, {}, 0},
+      {"no width", Upright(10, 20, 10, 40), false, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto blit = BlitForQuad(c.quad, 40, 20);
+    ASSERT_EQ(blit.has_value(), c.copies);
+    if (!blit) continue;
+    EXPECT_TRUE(SDL_RectEquals(&blit->src, &c.src))
+        << blit->src.x << "," << blit->src.y << " " << blit->src.w << "x" << blit->src.h;
+    EXPECT_TRUE(SDL_RectEquals(&blit->dst, &c.dst))
+        << blit->dst.x << "," << blit->dst.y << " " << blit->dst.w << "x" << blit->dst.h;
+    EXPECT_EQ(blit->flip, c.flip);
+  }
+}
+
+TEST(BlitForQuadTest, APlainColourNeedsOnlyItsPlace) {
+  // Plain-colour quads carry no texture coordinates worth checking.
+  auto blit = BlitForQuad(Upright(2, 3, 12, 8, 0, 0, 0, 0), 0, 0);
+  ASSERT_TRUE(blit);
+  EXPECT_EQ(blit->dst.x, 2);
+  EXPECT_EQ(blit->dst.w, 10);
+  EXPECT_EQ(blit->dst.h, 5);
+  EXPECT_FALSE(BlitForQuad(Turned(Upright(2, 3, 12, 8), 10, 7, 5), 0, 0));
+}
+
+TEST(BlitForQuadTest, OnlyAnOpaqueTextureDrawnOpaqueSkipsBlending) {
+  EXPECT_EQ(BlendModeFor(true, 255), SDL_BLENDMODE_NONE);
+  EXPECT_EQ(BlendModeFor(true, 254), SDL_BLENDMODE_BLEND);  // a fade must still blend
+  EXPECT_EQ(BlendModeFor(false, 255), SDL_BLENDMODE_BLEND);
+}
+
+TEST(BakeQuadTest, SamplesTheTexelUnderEachPixelCentreTimesTheColour) {
+  auto image = Checker();
+  const SDL_Rect bounds{0, 0, 100, 100};
+  // Scaled four times: each texel covers a 4x4 block.
+  auto baked = BakeQuad(image->surface(), Upright(10, 10, 18, 18), bounds);
+  ASSERT_TRUE(baked);
+  EXPECT_TRUE(baked->opaque);
+  EXPECT_EQ(baked->area.x, 10);
+  EXPECT_EQ(baked->area.w, 8);
+  EXPECT_EQ(PixelOf(*baked, 10, 10), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(*baked, 13, 13), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(*baked, 14, 13), 0xFF00FF00u);
+  EXPECT_EQ(PixelOf(*baked, 13, 14), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(*baked, 17, 17), 0xFFFFFFFFu);
+
+  // Mirrored across and tinted half grey at half alpha: SDL's modulation, channel * colour / 255.
+  auto tinted = BakeQuad(image->surface(), Upright(0, 0, 2, 2, 1, 0, 0, 1, {128, 128, 128, 128}), bounds);
+  ASSERT_TRUE(tinted);
+  EXPECT_EQ(PixelOf(*tinted, 0, 0), 0x80008000u);  // green now on the left
+  EXPECT_EQ(PixelOf(*tinted, 1, 1), 0x80000080u);
+  EXPECT_FALSE(tinted->opaque);
+  EXPECT_EQ(tinted->uniformAlpha, 128);
+
+  // A quarter turn clockwise on the screen: the top-left texel (red) ends top-right.
+  auto turned = BakeQuad(image->surface(), Turned(Upright(10, 10, 18, 18), 90, 14, 14), bounds);
+  ASSERT_TRUE(turned);
+  EXPECT_EQ(PixelOf(*turned, 16, 11), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(*turned, 11, 11), 0xFF0000FFu);
+}
+
+TEST(BakeQuadTest, TurnedQuadsLeaveTheirCornersTransparentAndOnlyParallelogramsBake) {
+  auto image = Checker();
+  const SDL_Rect bounds{0, 0, 100, 100};
+  auto turned = BakeQuad(image->surface(), Turned(Upright(20, 20, 60, 60), 30, 40, 40), bounds);
+  ASSERT_TRUE(turned);
+  EXPECT_FALSE(turned->opaque);
+  EXPECT_EQ(turned->uniformAlpha, -1);
+  EXPECT_EQ(PixelOf(*turned, turned->area.x, turned->area.y), 0u);  // outside the turned square
+  EXPECT_EQ(PixelOf(*turned, 40, 40) >> 24, 0xFFu);
+
+  auto kite = Upright(20, 20, 60, 60);
+  kite[2].position = {70, 10};
+  EXPECT_FALSE(BakeQuad(image->surface(), kite, bounds));
+  auto fan = Upright(20, 20, 60, 60);
+  fan[2].tex_coord = {0.5f, 0.5f};  // a texture that does not follow the quad's shape
+  EXPECT_FALSE(BakeQuad(image->surface(), fan, bounds));
+}
+
+TEST(BakeQuadTest, PlainColourIsClippedToTheTarget) {
+  auto baked = BakeQuad(nullptr, Upright(-20, 90, 30, 130, 0, 0, 1, 1, {10, 20, 30, 179}), {0, 0, 100, 100});
+  ASSERT_TRUE(baked);
+  EXPECT_EQ(baked->area.x, 0);
+  EXPECT_EQ(baked->area.y, 90);
+  EXPECT_EQ(baked->area.w, 30);
+  EXPECT_EQ(baked->area.h, 10);
+  EXPECT_EQ(baked->uniformAlpha, 179);
+  EXPECT_EQ(PixelOf(*baked, 5, 95), 0xB30A141Eu);
+
+  auto outside = BakeQuad(nullptr, Upright(120, 0, 140, 20), {0, 0, 100, 100});
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(outside->area.w * outside->area.h, 0);
+}
+
+TEST(OpaqueCoreTest, FoundInsideASoftFrameAndOnlyWhenWorthIt) {
+  struct Case {
+    const char* what;
+    int border;  // transparent pixels on every side of a 20x20 image
+    bool found;
+  };
+  const Case cases[] = {{"a one-pixel soft edge", 1, true}, {"mostly frame", 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto image = SpriteImage::Solid(20, 20, {0, 0, 0, 0});
+    SDL_Surface* s = image->surface();
+    SDL_Rect inner{c.border, c.border, 20 - 2 * c.border, 20 - 2 * c.border};
+    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+    SDL_Rect core = FindOpaqueCore(static_cast<const std::uint32_t*>(s->pixels), 20, 20, s->pitch / 4);
+    if (c.found)
+      EXPECT_TRUE(SDL_RectEquals(&core, &inner)) << core.x << "," << core.y << " " << core.w << "x" << core.h;
+    else
+      EXPECT_TRUE(SDL_RectEmpty(&core));
+  }
+  EXPECT_TRUE(SpriteImage::Solid(4, 4, {1, 2, 3, 255})->opaque());
+  EXPECT_FALSE(SpriteImage::Solid(4, 4, {1, 2, 3, 254})->opaque());
+}
+
+// Draws into a software frame buffer, as the headless host does.
+class SpriteBatchTest : public testing::Test {
+ protected:
+  SpriteBatchTest() {
+    m_Surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    m_Sdl = SDL_CreateSoftwareRenderer(m_Surface);
+    m_Textures = std::make_unique<TextureCache>(m_Sdl);
+    m_Batch = std::make_unique<SpriteBatch>(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 0, 0, 0, 255);
+    SDL_RenderClear(m_Sdl);
+    m_Batch->BeginFrame(64, 64);
+  }
+  ~SpriteBatchTest() override {
+    m_Batch.reset();
+    m_Textures.reset();
+    SDL_DestroyRenderer(m_Sdl);
+    SDL_FreeSurface(m_Surface);
+  }
+  std::uint32_t At(int x, int y) const { return PixelOf(m_Surface, x, y) & 0xFFFFFFu; }
+  // Corners as AddQuad takes them: bottom-left, bottom-right, top-right, top-left.
+  static std::array<SDL_FPoint, 4> Corners(float x0, float y0, float x1, float y1) {
+    return {{{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}};
+  }
+
+  SDL_Surface* m_Surface = nullptr;
+  SDL_Renderer* m_Sdl = nullptr;
+  std::unique_ptr<TextureCache> m_Textures;
+  std::unique_ptr<SpriteBatch> m_Batch;
+};
+
+TEST_F(SpriteBatchTest, EachRouteDrawsWhatTheQuadShows) {
+  auto image = Checker();
+  // Upright and unscaled: a plain copy.
+  m_Batch->AddQuad(image, Corners(0, 0, 2, 2), {0, 0, 1, 1}, {255, 255, 255, 255});
+  // Mirrored and scaled, then tinted: both drawn into pixels of their own.
+  m_Batch->AddQuad(image, Corners(10, 0, 18, 8), {1, 0, -1, 1}, {255, 255, 255, 255});
+  m_Batch->AddQuad(image, Corners(20, 0, 22, 2), {0, 0, 1, 1}, {255, 0, 0, 255});
+  // A half-transparent plain colour over the first copy.
+  m_Batch->AddTriangles(nullptr,
+                        {{{0, 0}, {0, 0, 255, 128}, {0, 0}},
+                         {{2, 0}, {0, 0, 255, 128}, {0, 0}},
+                         {{2, 2}, {0, 0, 255, 128}, {0, 0}},
+                         {{0, 2}, {0, 0, 255, 128}, {0, 0}}},
+                        {0, 1, 2, 0, 2, 3});
+  m_Batch->Flush();
+  EXPECT_EQ(m_Batch->copies(), 4);
+  EXPECT_EQ(m_Batch->baked(), 3);
+
+  EXPECT_EQ(At(10, 0), 0x00FF00u);  // mirrored: green top-left
+  EXPECT_EQ(At(17, 7), 0x0000FFu);
+  EXPECT_EQ(At(21, 1), 0xFF0000u);  // white times red
+  EXPECT_EQ(At(20, 1), 0x000000u);  // blue times red
+  // Red under half blue: about half of each.
+  std::uint32_t mixedPixel = At(0, 0);
+  EXPECT_NEAR(static_cast<int>(mixedPixel >> 16), 127, 2);
+  EXPECT_NEAR(static_cast<int>(mixedPixel & 0xFF), 128, 2);
+}
+
+TEST_F(SpriteBatchTest, TheSameQuadIsDrawnFromItsPixelsUntilItChanges) {
+  auto image = Checker();
+  auto frame = [&](SDL_Color c) {
+    SDL_RenderClear(m_Sdl);
+    m_Batch->BeginFrame(64, 64);
+    m_Batch->AddQuad(image, Corners(4, 4, 12, 12), {0, 0, 1, 1}, c);
+    m_Batch->Flush();
+    return m_Batch->baked();
+  };
+  EXPECT_EQ(frame({255, 255, 255, 255}), 1);
+  EXPECT_EQ(frame({255, 255, 255, 255}), 0);
+  EXPECT_EQ(m_Batch->cachedQuads(), 1u);
+  EXPECT_EQ(frame({255, 255, 255, 128}), 1);              // a fade step is a new picture
+  EXPECT_NEAR(static_cast<int>(At(4, 4) >> 16), 128, 2);  // half red over black
+  for (int i = 0; i < 40; ++i) {
+    m_Batch->BeginFrame(64, 64);
+    m_Batch->Flush();
+  }
+  EXPECT_EQ(m_Batch->cachedQuads(), 0u);  // not drawn for a while: freed
+}
+
+TEST_F(SpriteBatchTest, TrianglesAndCopiesKeepTheirOrder) {
+  auto image = Checker();
+  // A lone triangle (no quad) under a copy, then another triangle over it.
+  const SDL_Color green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  m_Batch->AddTriangles(nullptr, {{{0, 0}, green, {0, 0}}, {{40, 0}, green, {0, 0}}, {{0, 40}, green, {0, 0}}},
+                        {0, 1, 2});
+  m_Batch->AddQuad(image, Corners(0, 0, 2, 2), {0, 0, 1, 1}, {255, 255, 255, 255});
+  m_Batch->AddTriangles(nullptr, {{{1, 0}, blue, {0, 0}}, {{40, 0}, blue, {0, 0}}, {{1, 40}, blue, {0, 0}}}, {0, 1, 2});
+  m_Batch->Flush();
+  EXPECT_EQ(At(0, 0), 0xFF0000u);  // the copy over the first triangle
+  EXPECT_EQ(At(1, 1), 0x0000FFu);  // the last triangle over the copy
+  EXPECT_EQ(At(20, 2), 0x0000FFu);
+  EXPECT_EQ(At(0, 20), 0x00FF00u);
+}
+
+}  // namespace
