@@ -125,6 +125,17 @@ TEST_F(HudTest, TouchBanStopsOnlyTheStageButtons) {
   EXPECT_EQ(stageMoves, std::vector<int>{1});
 }
 
+// A level scene opened without going through the level manager (a level
+// maker's direct run) has no title: the badge shows no blank box.
+TEST_F(HudTest, WithoutACurrentLevelTheTitleImageIsOff) {
+  ASSERT_EQ(LevelManager::SP()->CurLevelVo(), nullptr);
+  Raise(Zarn::ZRUIEvent::UIShow, EXUIConfig::GameUI);
+  host.Step();
+  auto* title = engine::GameObject::Find("LevelTitle")->GetComponent<GameUILevelImg>();
+  ASSERT_NE(title->mTitle_img.Get(), nullptr);
+  EXPECT_FALSE(title->mTitle_img.Get()->enabled());
+}
+
 TEST_F(HudTest, LevelNumberAndTitleCountFromOne) {
   struct Case {
     const char* level;

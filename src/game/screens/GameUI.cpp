@@ -141,10 +141,17 @@ void GameUILevelImg::OnCreate() {
 void GameUILevelImg::ReplaceImg() {
   engine::Image* image = mTitle_img.Get();
   const LevelVo* level = LevelManager::SP()->CurLevelVo();
-  if (!image || !level) return;
-  const std::string name = "Level_" + std::to_string(level->Order + 1);
-  std::shared_ptr<engine::Sprite> sprite = EXAtlasManager::SP()->GetSprite(name);
-  if (!sprite) engine::Log::Warningf("GameUILevelImg: the item atlas has no title sprite '{}'", name);
+  if (!image) return;
+  std::shared_ptr<engine::Sprite> sprite;
+  if (level) {
+    const std::string name = "Level_" + std::to_string(level->Order + 1);
+    sprite = EXAtlasManager::SP()->GetSprite(name);
+    if (!sprite) engine::Log::Warningf("GameUILevelImg: the item atlas has no title sprite '{}'", name);
+  }
+  // Without a title (a level scene opened directly, or a missing sprite) the
+  // badge shows no picture rather than a blank box.
+  image->SetEnabled(sprite != nullptr);
+  if (!sprite) return;
   image->SetSprite(std::move(sprite));
   image->SetNativeSize();
 }
