@@ -35,8 +35,9 @@ void Launch::StartUp() {
 // are built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
-// The plug-in start-up, the level manager, the drag managers and the channel
-// table join this sequence, in their places, as they are built.
+// The plug-in start-up (first), the two drag managers (after the level
+// manager) and the channel table (after the player record) join this
+// sequence, in their places, as they are built.
 void Launch::_initEscapeX() {
   LevelManager::SP()->Init();
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);

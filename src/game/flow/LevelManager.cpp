@@ -34,15 +34,15 @@ void LevelManager::CreateLevel(const std::string& levelID) {
     engine::Log::Errorf("Level '{}' is not in the level table", levelID);
     return;
   }
-  std::string why;
-  if (auto* engine = engine::Engine::TryCurrent();
-      engine && !engine->resources().Locate("Scenes/" + level->Path, {".scene.json"}, &why)) {
-    engine::Log::Errorf("Level '{}': cannot open its scene file 'Scenes/{}.scene.json': {}", levelID, level->Path, why);
-    return;
-  }
-  // Watched on whichever engine runs now; removing first keeps it to one
-  // subscription however many levels are started.
   if (auto* engine = engine::Engine::TryCurrent()) {
+    std::string why;
+    if (!engine->resources().Locate("Scenes/" + level->Path, {".scene.json"}, &why)) {
+      engine::Log::Errorf("Level '{}': cannot open its scene file 'Scenes/{}.scene.json': {}", levelID, level->Path,
+                          why);
+      return;
+    }
+    // Watched on whichever engine runs now; removing first keeps it to one
+    // subscription however many levels are started.
     const engine::Delegate<void(std::string, std::string)> watch(this, &LevelManager::onSceneLoadFailed);
     engine->sceneLoadFailed.Remove(watch);
     engine->sceneLoadFailed.Add(watch);
