@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace Zarn::tab_detail {
@@ -39,9 +40,9 @@ template <class TItem>
 std::optional<std::vector<TItem>> ParseRecords(const std::string& text, std::string_view source) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    LogBadContent(source, std::string("malformed JSON: ") + e.what());
+    doc = engine::ParseJsonText(text);
+  } catch (const engine::JsonTextError& e) {
+    LogBadContent(source, e.what());
     return std::nullopt;
   }
   if (!doc.is_array()) {

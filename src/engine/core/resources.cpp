@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/field_codec.h"
 
@@ -121,9 +122,9 @@ std::string Resources::ReadFile(const fs::path& file) {
 nlohmann::json Resources::ReadJsonFile(const fs::path& file) {
   std::string text = ReadFile(file);
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw LoadError(file.string() + ": malformed JSON: " + e.what());
+    return ParseJsonText(text);
+  } catch (const JsonTextError& e) {
+    throw LoadError(file.string() + ": " + e.what());
   }
 }
 

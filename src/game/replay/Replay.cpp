@@ -5,6 +5,7 @@
 
 #include "data/EXUserDataManager.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/fsm/state_machine.h"
@@ -127,9 +128,9 @@ Replay Replay::Parse(const nlohmann::json& j, const std::string& file) {
 Replay Replay::Load(const std::string& path) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(engine::Resources::ReadFile(path));
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path + ": malformed JSON: " + e.what());
+    j = engine::ParseJsonText(engine::Resources::ReadFile(path));
+  } catch (const engine::JsonTextError& e) {
+    throw std::runtime_error(path + ": " + e.what());
   }
   return Parse(j, path);
 }
