@@ -7,6 +7,10 @@
 PRESET ?= debug
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The compiler cache (where installed) keys on paths relative to the checkout,
+# so a fresh clone elsewhere on the same machine reuses earlier compilations.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: play test deps build release asan test-asan bench clean
 
