@@ -98,9 +98,11 @@ struct Resubscriber {
   std::vector<std::string>* heard = nullptr;
   const Owner* owner = nullptr;
   bool armed = false;
+  bool ownerStillKnown = true;  // when the entry ran
   void OnTick(float) {
     if (!armed) return;
     armed = false;
+    ownerStillKnown = ZREventManager::SP()->HasTarget(owner);
     ZREventManager::SP()->AddEvent(kTag, Handler(*heard, "new"), owner);
     ZREventManager::SP()->ExecuteEvent(kTag);
   }
@@ -121,6 +123,7 @@ TEST_F(DirectorFrameTest, TheScheduledStepsOfAFrameSeeTheRemovalsOfItsUpdatesAlr
   unsub.armed = true;
   resub.armed = true;
   host.Step();
+  EXPECT_FALSE(resub.ownerStillKnown) << "the scheduler ran before the purge";
   // Had the purge not run first, the new subscription would have revived the
   // old, removed handler instead.
   EXPECT_EQ(heard, std::vector<std::string>{"new"});
