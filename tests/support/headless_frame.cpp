@@ -37,13 +37,37 @@ bool HeadlessFrame::Near(engine::Color32 a, engine::Color32 b, int tolerance) {
 
 HeadlessFrame::Comparison HeadlessFrame::CompareWithReference(const std::filesystem::path& reference,
                                                               int tolerance) const {
-  Comparison c;
   if (std::getenv("ZARN_UPDATE_UI_REFERENCE")) {
+    Comparison c;
     std::filesystem::create_directories(reference.parent_path());
     if (IMG_SavePNG(m_Surface, reference.string().c_str()) != 0) c.error = IMG_GetError();
     c.written = c.error.empty();
     return c;
   }
+  return Compare(reference, SDL_Rect{0, 0, m_Surface->w, m_Surface->h}, tolerance);
+}
+
+HeadlessFrame::Comparison HeadlessFrame::CompareRegionWithReference(const std::filesystem::path& reference,
+                                                                    SDL_Rect region, int tolerance) const {
+  if (std::getenv("ZARN_UPDATE_UI_REFERENCE")) {
+    Comparison c;
+    c.skipped = true;
+    return c;
+  }
+  const SDL_Rect whole{0, 0, m_Surface->w, m_Surface->h};
+  SDL_Rect clipped{};
+  if (!SDL_IntersectRect(&region, &whole, &clipped)) {
+    Comparison c;
+    c.error = "the region " + std::to_string(region.x) + "," + std::to_string(region.y) + " " +
+              std::to_string(region.w) + "x" + std::to_string(region.h) + " lies outside the frame";
+    return c;
+  }
+  return Compare(reference, clipped, tolerance);
+}
+
+HeadlessFrame::Comparison HeadlessFrame::Compare(const std::filesystem::path& reference, const SDL_Rect& region,
+                                                 int tolerance) const {
+  Comparison c;
   SDL_Surface* loaded = IMG_Load(reference.string().c_str());
   if (!loaded) {
     c.error = reference.string() + " is missing; run with ZARN_UPDATE_UI_REFERENCE=1 to make it";
@@ -57,10 +81,10 @@ HeadlessFrame::Comparison HeadlessFrame::CompareWithReference(const std::filesys
     SDL_FreeSurface(ref);
     return c;
   }
-  c.total = ref->w * ref->h;
-  for (int y = 0; y < ref->h; ++y) {
+  c.total = region.w * region.h;
+  for (int y = region.y; y < region.y + region.h; ++y) {
     auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(ref->pixels) + y * ref->pitch);
-    for (int x = 0; x < ref->w; ++x) {
+    for (int x = region.x; x < region.x + region.w; ++x) {
       std::uint32_t p = row[x];
       engine::Color32 want{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                            static_cast<std::uint8_t>(p), 255};
