@@ -83,8 +83,8 @@ void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target,
   addSchedule(handler, target, interval, delay, repeat, priority, pasued, ZRScheduleType::TIMER);
 }
 
-void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval,
-                                  std::int32_t priority, bool pasued) {
+void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, std::int32_t priority,
+                                  bool pasued) {
   addSchedule(handler, target, interval, 0, -1, priority, pasued, ZRScheduleType::TIMER);
 }
 
@@ -92,8 +92,7 @@ void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target,
   addSchedule(handler, target, interval, 0, -1, DEFAULT_TIMER_PRIORITY, pasued, ZRScheduleType::TIMER);
 }
 
-void ZRSchedule::AddScheduleEntry(const ZRLoopHandler& handler, ZRTarget target, std::int32_t priority,
-                                  bool pasued) {
+void ZRSchedule::AddScheduleEntry(const ZRLoopHandler& handler, ZRTarget target, std::int32_t priority, bool pasued) {
   addSchedule(handler, target, 0, 0, 0, priority, pasued, ZRScheduleType::SCHEDULE);
 }
 

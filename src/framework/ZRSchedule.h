@@ -84,8 +84,8 @@ class ZRScheduleRender : public ZRBasicSchedule {
 
 class ZRScheduleTimer : public ZRBasicSchedule {
  public:
-  ZRScheduleTimer(ZRLoopHandler handler, ZRTarget target, bool pasued, float interval, float delay,
-                  std::int32_t repeat, std::int32_t priority);
+  ZRScheduleTimer(ZRLoopHandler handler, ZRTarget target, bool pasued, float interval, float delay, std::int32_t repeat,
+                  std::int32_t priority);
 
   void ResetTimer(bool pasued, float interval, float delay, std::int32_t repeat, std::int32_t priority);
   // Timer handlers always receive 0.
@@ -124,8 +124,8 @@ class ZRSchedule {
   // Replaces the process-wide instance (nullptr drops it).
   static void SetSP(std::unique_ptr<ZRSchedule> instance);
 
-  void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay,
-                        std::int32_t repeat, std::int32_t priority, bool pasued);
+  void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay, std::int32_t repeat,
+                        std::int32_t priority, bool pasued);
   void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, std::int32_t priority,
                         bool pasued);
   void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, bool pasued);

@@ -242,9 +242,9 @@ struct NewTenant : Tenant {
 
 // Storage in which objects are built and destroyed in place, so that the
 // second object lives exactly where the first one did.
+static_assert(sizeof(FormerTenant) == sizeof(Tenant) && sizeof(NewTenant) == sizeof(Tenant));
 struct Lodging {
-  alignas(std::max_align_t) std::byte bytes[sizeof(FormerTenant) > sizeof(NewTenant) ? sizeof(FormerTenant)
-                                                                                      : sizeof(NewTenant)];
+  alignas(Tenant) std::byte bytes[sizeof(Tenant)];
   template <class T>
   T* Build(std::string name, std::vector<std::string>* trace) {
     T* t = new (bytes) T();

@@ -54,8 +54,8 @@ class LevelEndTest : public FlowTest {
 TEST_F(LevelEndTest, NextTowardALevelThatCannotBeEnteredEndsOnTheStageSelect) {
   struct Case {
     const char* what;
-    const char* won;     // the scene of the level that is won
-    const char* broken;  // the next level's scene, made unusable; null: none
+    const char* won;      // the scene of the level that is won
+    const char* broken;   // the next level's scene, made unusable; null: none
     const char* content;  // its new content; null: the file is removed
     const char* logged;
   };
@@ -69,7 +69,8 @@ TEST_F(LevelEndTest, NextTowardALevelThatCannotBeEnteredEndsOnTheStageSelect) {
     SCOPED_TRACE(c.what);
     WriteScene(c.won, kWonAtOnce);
     if (c.broken && c.content) WriteScene(c.broken, c.content);
-    if (c.broken && !c.content) std::filesystem::remove(host.assetRoot() / "Scenes" / (std::string(c.broken) + ".scene.json"));
+    if (c.broken && !c.content)
+      std::filesystem::remove(host.assetRoot() / "Scenes" / (std::string(c.broken) + ".scene.json"));
     LevelManager::SP()->CreateLevel(c.won == std::string("Level1") ? "1" : "3");
     Frames(3);
     ASSERT_TRUE(Showing("NextBtn"));
@@ -91,8 +92,7 @@ TEST_F(LevelEndTest, AGuideOpenedFromTheMenuClosesWithTheLevel) {
     const char* leave;  // the button that leaves the level
     const char* scene;  // where it leads
   };
-  const Case cases[] = {{"lost, then replayed", "ResetBtn", "Level3"},
-                        {"lost, then home", "HomeBtn", "StageScene"}};
+  const Case cases[] = {{"lost, then replayed", "ResetBtn", "Level3"}, {"lost, then home", "HomeBtn", "StageScene"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open("Level3");
@@ -179,13 +179,12 @@ TEST_P(ResultSoundTest, EachResultSoundPlaysOnceAtTheEndOfAShippedLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShippedLevels, ResultSoundTest,
-    ::testing::Values(ResultRun{"Won",
-                                {{"Level1.json", "Welcome", 1, 0},
-                                 {"Level2.json", "Welcome", 1, 0},
-                                 {"Level3.json", "Welcome", 1, 0}}},
-                      ResultRun{"Lost", {{"Level3-lose.json", "Level3", 0, 1}}}),
-    [](const auto& run) { return std::string(run.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ResultSoundTest,
+                         ::testing::Values(ResultRun{"Won",
+                                                     {{"Level1.json", "Welcome", 1, 0},
+                                                      {"Level2.json", "Welcome", 1, 0},
+                                                      {"Level3.json", "Welcome", 1, 0}}},
+                                           ResultRun{"Lost", {{"Level3-lose.json", "Level3", 0, 1}}}),
+                         [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
