@@ -8,10 +8,10 @@
 // removed in its name. Any other object (controllers and managers, which live
 // for the whole run) is known by its address alone.
 //
-// Built implicitly from a pointer, so callers keep passing `this`. Pass the
-// same pointer type when registering and removing: an engine object passed
-// as `const void*` has no instance id and is another owner than the typed
-// pointer.
+// Built implicitly from a pointer to a live object (an engine object's id is
+// read from it), so callers keep passing `this`. Pass the same pointer type
+// when registering and removing: an engine object passed as `const void*`
+// has no instance id and is another owner than the typed pointer.
 
 #include <cstddef>
 #include <cstdint>
