@@ -4,6 +4,7 @@
 
 #include "data/ZRJsonField.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 std::shared_ptr<const EXConfig> EXConfig::m_instance;
 
@@ -11,6 +12,14 @@ const EXConfig* EXConfig::SP() {
   if (!m_instance) {
     if (engine::Engine* eng = engine::Engine::TryCurrent()) {
       m_instance = eng->resources().LoadRecord<EXConfig>(kResourcePath);
+      // A bad record is reported by the resources; a missing one only here,
+      // once, since every read looks for it again.
+      static bool warnedMissing = false;
+      if (!m_instance && !warnedMissing && eng->resources().lastError().starts_with("no resource")) {
+        warnedMissing = true;
+        engine::Log::Warningf("The game record '{}.json' is missing from the resources; its defaults apply",
+                              kResourcePath);
+      }
     }
   }
   return m_instance.get();

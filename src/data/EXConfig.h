@@ -15,8 +15,9 @@ class EXConfig {
  public:
   static constexpr std::string_view kResourcePath = "EXConfig";
 
-  // The loaded record, or nullptr while the resource is missing or bad (the
-  // resources report why). Loaded on the first read that finds it.
+  // The loaded record, or nullptr while the resource is missing or bad (a bad
+  // one is reported by the resources, a missing one by one warning naming
+  // the file). Loaded on the first read that finds it.
   static const EXConfig* SP();
 
   EXLevelAddType Type() const { return m_Type; }

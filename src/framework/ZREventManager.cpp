@@ -14,7 +14,7 @@ std::unique_ptr<ZREventManager>& Instance() {
 
 // ---- ZREventEntry ------------------------------------------------------------
 
-void ZREventEntry::Init(std::string Tag, const void* Target, ZREventHandler Handler) {
+void ZREventEntry::Init(std::string Tag, ZRTarget Target, ZREventHandler Handler) {
   tag = std::move(Tag);
   target = Target;
   func = std::move(Handler);
@@ -38,7 +38,7 @@ const std::vector<std::unique_ptr<ZREventEntry>>* ZREventManager::TagList(std::s
   return it == m_tagMaps.end() ? nullptr : &it->second;
 }
 
-void ZREventManager::AddEvent(std::string_view tag, ZREventHandler handler, const void* target) {
+void ZREventManager::AddEvent(std::string_view tag, ZREventHandler handler, ZRTarget target) {
   TargetList& list = m_targetMaps[target];
   ZREventEntry* entry = _findTagToEntry(list, tag);
   if (!entry) {
@@ -53,7 +53,7 @@ void ZREventManager::AddEvent(std::string_view tag, ZREventHandler handler, cons
   }
 }
 
-void ZREventManager::RemoveEvent(std::string_view tag, const void* target) {
+void ZREventManager::RemoveEvent(std::string_view tag, ZRTarget target) {
   auto it = m_targetMaps.find(target);
   if (it == m_targetMaps.end()) return;
   ZREventEntry* entry = _findTagToEntry(it->second, tag);
@@ -62,7 +62,7 @@ void ZREventManager::RemoveEvent(std::string_view tag, const void* target) {
   m_isRemoveDirty = true;
 }
 
-void ZREventManager::RemoveAllEvent(const void* target) {
+void ZREventManager::RemoveAllEvent(ZRTarget target) {
   auto it = m_targetMaps.find(target);
   if (it == m_targetMaps.end() || it->second.empty()) return;
   TargetList& list = it->second;
@@ -105,7 +105,7 @@ void ZREventManager::Update() {
   m_isRemoveDirty = false;
 }
 
-ZREventEntry* ZREventManager::_addListenerMap(std::string_view tag, ZREventHandler handler, const void* target) {
+ZREventEntry* ZREventManager::_addListenerMap(std::string_view tag, ZREventHandler handler, ZRTarget target) {
   auto it = m_tagMaps.find(tag);
   if (it == m_tagMaps.end()) it = m_tagMaps.emplace(std::string(tag), TagList_t{}).first;
   auto entry = std::make_unique<ZREventEntry>();

@@ -5,6 +5,10 @@
 // frame by the director, so handlers may remove themselves or others while a
 // raise walks the list.
 //
+// Targets are told apart by ZRTarget: an engine object by its address and
+// instance id, so an object created where a destroyed one lived before the
+// next purge is a new target and never takes over the dead one's entries.
+//
 // The instance is created by the director: ZREventManager::SetSP(...) installs
 // it and SP() returns it (nullptr before the director has booted).
 
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
+#include "framework/ZRTarget.h"
 
 namespace Zarn {
 
@@ -28,11 +33,11 @@ using ZREventHandler = engine::Delegate<void(const std::string& tag, std::span<c
 class ZREventEntry {
  public:
   std::string tag;
-  const void* target = nullptr;
+  ZRTarget target;
   ZREventHandler func;
   bool isDirty = false;
 
-  void Init(std::string Tag, const void* Target, ZREventHandler Handler);
+  void Init(std::string Tag, ZRTarget Target, ZREventHandler Handler);
   void Destory();
   void Execute(std::span<const std::any> args) const;
 };
@@ -49,16 +54,16 @@ class ZREventManager {
 
   // A second registration of the same (tag, target) keeps the first handler;
   // one marked for removal is revived with its original handler.
-  void AddEvent(std::string_view tag, ZREventHandler handler, const void* target);
-  void RemoveEvent(std::string_view tag, const void* target);
-  void RemoveAllEvent(const void* target);
+  void AddEvent(std::string_view tag, ZREventHandler handler, ZRTarget target);
+  void RemoveEvent(std::string_view tag, ZRTarget target);
+  void RemoveAllEvent(ZRTarget target);
   void ExecuteEvent(std::string_view tag, std::span<const std::any> args);
   void ExecuteEvent(std::string_view tag) { ExecuteEvent(tag, {}); }
   // The purge; once per frame, after all other updates.
   void Update();
 
   // Read access for diagnostics and tests.
-  bool HasTarget(const void* target) const { return m_targetMaps.contains(target); }
+  bool HasTarget(ZRTarget target) const { return m_targetMaps.contains(target); }
   // The tag's list in stored order (raises walk it from the back); nullptr
   // when the tag was never registered.
   const std::vector<std::unique_ptr<ZREventEntry>>* TagList(std::string_view tag) const;
@@ -71,7 +76,7 @@ class ZREventManager {
   using TagList_t = std::vector<std::unique_ptr<ZREventEntry>>;
   using TargetList = std::vector<ZREventEntry*>;
 
-  ZREventEntry* _addListenerMap(std::string_view tag, ZREventHandler handler, const void* target);
+  ZREventEntry* _addListenerMap(std::string_view tag, ZREventHandler handler, ZRTarget target);
   static ZREventEntry* _findTagToEntry(const TargetList& arr, std::string_view tag);
   // Unordered removal: the last element takes the removed one's place.
   template <class List>
@@ -80,7 +85,7 @@ class ZREventManager {
 
   // The tag lists own the entries; target lists and the remove list point
   // into them.
-  std::unordered_map<const void*, TargetList> m_targetMaps;
+  std::unordered_map<ZRTarget, TargetList, ZRTarget::Hash> m_targetMaps;
   std::unordered_map<std::string, TagList_t, TagHash, std::equal_to<>> m_tagMaps;
   std::vector<ZREventEntry*> m_removeList;
   bool m_isRemoveDirty = false;

@@ -14,7 +14,7 @@ std::unique_ptr<ZRSchedule>& Instance() {
 
 // ---- registrations -----------------------------------------------------------------
 
-ZRBasicSchedule::ZRBasicSchedule(ZRLoopHandler handler, const void* target, ZRScheduleType type, std::int32_t priority,
+ZRBasicSchedule::ZRBasicSchedule(ZRLoopHandler handler, ZRTarget target, ZRScheduleType type, std::int32_t priority,
                                  bool pasued)
     : m_loopHandler(std::move(handler)),
       m_scheduleType(type),
@@ -30,7 +30,7 @@ void ZRBasicSchedule::Destroy() {
 
 void ZRBasicSchedule::Update(float dlt) { m_loopHandler(dlt); }
 
-ZRScheduleTimer::ZRScheduleTimer(ZRLoopHandler handler, const void* target, bool pasued, float interval, float delay,
+ZRScheduleTimer::ZRScheduleTimer(ZRLoopHandler handler, ZRTarget target, bool pasued, float interval, float delay,
                                  std::int32_t repeat, std::int32_t priority)
     : ZRBasicSchedule(std::move(handler), target, ZRScheduleType::TIMER, priority, pasued) {
   ResetTimer(pasued, interval, delay, repeat, priority);
@@ -78,34 +78,33 @@ ZRSchedule* ZRSchedule::SP() { return Instance().get(); }
 
 void ZRSchedule::SetSP(std::unique_ptr<ZRSchedule> instance) { Instance() = std::move(instance); }
 
-void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, const void* target, float interval, float delay,
+void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay,
                                   std::int32_t repeat, std::int32_t priority, bool pasued) {
   addSchedule(handler, target, interval, delay, repeat, priority, pasued, ZRScheduleType::TIMER);
 }
 
-void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, const void* target, float interval,
-                                  std::int32_t priority, bool pasued) {
+void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, std::int32_t priority,
+                                  bool pasued) {
   addSchedule(handler, target, interval, 0, -1, priority, pasued, ZRScheduleType::TIMER);
 }
 
-void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, const void* target, float interval, bool pasued) {
+void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, bool pasued) {
   addSchedule(handler, target, interval, 0, -1, DEFAULT_TIMER_PRIORITY, pasued, ZRScheduleType::TIMER);
 }
 
-void ZRSchedule::AddScheduleEntry(const ZRLoopHandler& handler, const void* target, std::int32_t priority,
-                                  bool pasued) {
+void ZRSchedule::AddScheduleEntry(const ZRLoopHandler& handler, ZRTarget target, std::int32_t priority, bool pasued) {
   addSchedule(handler, target, 0, 0, 0, priority, pasued, ZRScheduleType::SCHEDULE);
 }
 
-void ZRSchedule::AddScheduleEntry(const ZRLoopHandler& handler, const void* target, bool pasued) {
+void ZRSchedule::AddScheduleEntry(const ZRLoopHandler& handler, ZRTarget target, bool pasued) {
   addSchedule(handler, target, 0, 0, 0, DEFAULT_SCHEDULE_PRIORITY, pasued, ZRScheduleType::SCHEDULE);
 }
 
-void ZRSchedule::AddScheduleRender(const ZRLoopHandler& handler, const void* target, bool pasued) {
+void ZRSchedule::AddScheduleRender(const ZRLoopHandler& handler, ZRTarget target, bool pasued) {
   addSchedule(handler, target, 0, 0, 0, ZRScheduleRender::RENDER_PRIORITY, pasued, ZRScheduleType::RENDER);
 }
 
-void ZRSchedule::addSchedule(const ZRLoopHandler& handler, const void* target, float interval, float delay,
+void ZRSchedule::addSchedule(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay,
                              std::int32_t repeat, std::int32_t priority, bool pasued, ZRScheduleType type) {
   if (type != ZRScheduleType::SCHEDULE && type != ZRScheduleType::TIMER && type != ZRScheduleType::RENDER) return;
 
@@ -167,31 +166,31 @@ int ZRSchedule::compare(const ZRBasicSchedule& a1, const ZRBasicSchedule& a2) {
   return 0;
 }
 
-ZRBasicSchedule* ZRSchedule::Find(const ZRLoopHandler& handler, const void* target) const {
+ZRBasicSchedule* ZRSchedule::Find(const ZRLoopHandler& handler, ZRTarget target) const {
   auto it = m_Alls.find(target);
   if (it == m_Alls.end()) return nullptr;
   const int index = findSchedule(it->second, handler);
   return index < 0 ? nullptr : it->second[static_cast<std::size_t>(index)];
 }
 
-ZRBasicSchedule* ZRSchedule::findLive(const ZRLoopHandler& handler, const void* target) const {
+ZRBasicSchedule* ZRSchedule::findLive(const ZRLoopHandler& handler, ZRTarget target) const {
   ZRBasicSchedule* s = Find(handler, target);
   return s && !s->isDirty ? s : nullptr;
 }
 
-void ZRSchedule::PauseShcedule(const ZRLoopHandler& handler, const void* target) {
+void ZRSchedule::PauseShcedule(const ZRLoopHandler& handler, ZRTarget target) {
   if (ZRBasicSchedule* s = findLive(handler, target)) s->SetPasued(true);
 }
 
-void ZRSchedule::ResumeShcedule(const ZRLoopHandler& handler, const void* target) {
+void ZRSchedule::ResumeShcedule(const ZRLoopHandler& handler, ZRTarget target) {
   if (ZRBasicSchedule* s = findLive(handler, target)) s->SetPasued(false);
 }
 
-void ZRSchedule::RemoveSchedule(const ZRLoopHandler& handler, const void* target) {
+void ZRSchedule::RemoveSchedule(const ZRLoopHandler& handler, ZRTarget target) {
   if (ZRBasicSchedule* s = findLive(handler, target)) markForRemoval(s);
 }
 
-void ZRSchedule::RemoveAllSchedule(const void* target) {
+void ZRSchedule::RemoveAllSchedule(ZRTarget target) {
   auto it = m_Alls.find(target);
   if (it == m_Alls.end()) return;
   const TargetList& list = it->second;

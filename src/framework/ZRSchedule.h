@@ -5,6 +5,10 @@
 // removal is marked and purged at the end of that Update, so handlers may
 // remove themselves and others during the walk.
 //
+// Targets are told apart by ZRTarget (an engine object by its address and
+// instance id), so an object created where a destroyed one lived does not
+// revive the dead one's registrations.
+//
 // The instance is created by the director: ZRSchedule::SetSP(...) installs it
 // and SP() returns it (nullptr before the director has booted).
 
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
+#include "framework/ZRTarget.h"
 
 namespace Zarn {
 
@@ -31,7 +36,7 @@ class ZRBasicSchedule {
  public:
   static inline std::int32_t Schedule_ID = 0;
 
-  ZRBasicSchedule(ZRLoopHandler handler, const void* target, ZRScheduleType type, std::int32_t priority, bool pasued);
+  ZRBasicSchedule(ZRLoopHandler handler, ZRTarget target, ZRScheduleType type, std::int32_t priority, bool pasued);
   virtual ~ZRBasicSchedule() = default;
   ZRBasicSchedule(const ZRBasicSchedule&) = delete;
   ZRBasicSchedule& operator=(const ZRBasicSchedule&) = delete;
@@ -46,7 +51,7 @@ class ZRBasicSchedule {
   void SetPriority(std::int32_t priority) { m_priority = priority; }
   const ZRLoopHandler& loopHandler() const { return m_loopHandler; }
   ZRScheduleType type() const { return m_scheduleType; }
-  const void* target() const { return m_target; }
+  ZRTarget target() const { return m_target; }
 
  protected:
   static std::int32_t getScheduleID() { return ++Schedule_ID; }
@@ -61,26 +66,26 @@ class ZRBasicSchedule {
  protected:
   std::int32_t m_priority;
   std::int32_t m_id;
-  const void* m_target;
+  ZRTarget m_target;
 };
 
 class ZRScheduleEntry : public ZRBasicSchedule {
  public:
-  ZRScheduleEntry(ZRLoopHandler handler, const void* target, std::int32_t priority, bool pasued)
+  ZRScheduleEntry(ZRLoopHandler handler, ZRTarget target, std::int32_t priority, bool pasued)
       : ZRBasicSchedule(std::move(handler), target, ZRScheduleType::SCHEDULE, priority, pasued) {}
 };
 
 class ZRScheduleRender : public ZRBasicSchedule {
  public:
   static constexpr std::int32_t RENDER_PRIORITY = 5000;
-  ZRScheduleRender(ZRLoopHandler handler, const void* target, bool pasued)
+  ZRScheduleRender(ZRLoopHandler handler, ZRTarget target, bool pasued)
       : ZRBasicSchedule(std::move(handler), target, ZRScheduleType::RENDER, RENDER_PRIORITY, pasued) {}
 };
 
 class ZRScheduleTimer : public ZRBasicSchedule {
  public:
-  ZRScheduleTimer(ZRLoopHandler handler, const void* target, bool pasued, float interval, float delay,
-                  std::int32_t repeat, std::int32_t priority);
+  ZRScheduleTimer(ZRLoopHandler handler, ZRTarget target, bool pasued, float interval, float delay, std::int32_t repeat,
+                  std::int32_t priority);
 
   void ResetTimer(bool pasued, float interval, float delay, std::int32_t repeat, std::int32_t priority);
   // Timer handlers always receive 0.
@@ -119,46 +124,46 @@ class ZRSchedule {
   // Replaces the process-wide instance (nullptr drops it).
   static void SetSP(std::unique_ptr<ZRSchedule> instance);
 
-  void AddScheduleTimer(const ZRLoopHandler& handler, const void* target, float interval, float delay,
-                        std::int32_t repeat, std::int32_t priority, bool pasued);
-  void AddScheduleTimer(const ZRLoopHandler& handler, const void* target, float interval, std::int32_t priority,
+  void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay, std::int32_t repeat,
+                        std::int32_t priority, bool pasued);
+  void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, std::int32_t priority,
                         bool pasued);
-  void AddScheduleTimer(const ZRLoopHandler& handler, const void* target, float interval, bool pasued);
-  void AddScheduleEntry(const ZRLoopHandler& handler, const void* target, std::int32_t priority, bool pasued);
-  void AddScheduleEntry(const ZRLoopHandler& handler, const void* target, bool pasued);
-  void AddScheduleRender(const ZRLoopHandler& handler, const void* target, bool pasued);
+  void AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, bool pasued);
+  void AddScheduleEntry(const ZRLoopHandler& handler, ZRTarget target, std::int32_t priority, bool pasued);
+  void AddScheduleEntry(const ZRLoopHandler& handler, ZRTarget target, bool pasued);
+  void AddScheduleRender(const ZRLoopHandler& handler, ZRTarget target, bool pasued);
   // A priority passed where only the paused flag fits would silently become
   // `true`; these make that a compile error.
-  void AddScheduleTimer(const ZRLoopHandler&, const void*, float, std::int32_t) = delete;
-  void AddScheduleEntry(const ZRLoopHandler&, const void*, std::int32_t) = delete;
+  void AddScheduleTimer(const ZRLoopHandler&, ZRTarget, float, std::int32_t) = delete;
+  void AddScheduleEntry(const ZRLoopHandler&, ZRTarget, std::int32_t) = delete;
 
-  void PauseShcedule(const ZRLoopHandler& handler, const void* target);
-  void ResumeShcedule(const ZRLoopHandler& handler, const void* target);
-  void RemoveSchedule(const ZRLoopHandler& handler, const void* target);
-  void RemoveAllSchedule(const void* target);
+  void PauseShcedule(const ZRLoopHandler& handler, ZRTarget target);
+  void ResumeShcedule(const ZRLoopHandler& handler, ZRTarget target);
+  void RemoveSchedule(const ZRLoopHandler& handler, ZRTarget target);
+  void RemoveAllSchedule(ZRTarget target);
 
   void Update(float dlt);
 
   // Read access for diagnostics and tests: the live or marked registration of
   // (handler, target), or nullptr.
-  ZRBasicSchedule* Find(const ZRLoopHandler& handler, const void* target) const;
+  ZRBasicSchedule* Find(const ZRLoopHandler& handler, ZRTarget target) const;
   std::size_t Count() const { return m_lists.size(); }
-  bool HasTarget(const void* target) const { return m_Alls.contains(target); }
+  bool HasTarget(ZRTarget target) const { return m_Alls.contains(target); }
 
  private:
   using TargetList = std::vector<ZRBasicSchedule*>;
 
-  void addSchedule(const ZRLoopHandler& handler, const void* target, float interval, float delay, std::int32_t repeat,
+  void addSchedule(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay, std::int32_t repeat,
                    std::int32_t priority, bool pasued, ZRScheduleType type);
   static int findSchedule(const TargetList& list, const ZRLoopHandler& handler);
   static int compare(const ZRBasicSchedule& a1, const ZRBasicSchedule& a2);
-  ZRBasicSchedule* findLive(const ZRLoopHandler& handler, const void* target) const;
+  ZRBasicSchedule* findLive(const ZRLoopHandler& handler, ZRTarget target) const;
   void markForRemoval(ZRBasicSchedule* s);
   void purge();
 
   // m_lists owns the registrations; the target lists and the remove list
   // point into it.
-  std::unordered_map<const void*, TargetList> m_Alls;
+  std::unordered_map<ZRTarget, TargetList, ZRTarget::Hash> m_Alls;
   std::vector<std::unique_ptr<ZRBasicSchedule>> m_lists;
   std::vector<ZRBasicSchedule*> m_removeLists;
   bool m_isSort = false;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace Zarn {
 namespace {
@@ -34,7 +38,7 @@ class EventBusTest : public ::testing::Test {
   std::vector<const void*> TagTargets(const std::string& tag) {
     std::vector<const void*> out;
     if (auto* list = bus.TagList(tag))
-      for (auto& e : *list) out.push_back(e->target);
+      for (auto& e : *list) out.push_back(e->target.address());
     return out;
   }
 
@@ -220,6 +224,68 @@ TEST_F(EventBusTest, PurgeRequestedInsideRaiseWaitsForNextUpdate) {
   bus.Update();
   EXPECT_FALSE(bus.HasTarget(&a));
   EXPECT_FALSE(bus.HasTarget(&b));
+}
+
+// Engine objects as targets, two kinds with one layout, so that a handler of
+// the one kind called on the other (the fault guarded against) only writes a
+// wrong line instead of crashing.
+struct Tenant : engine::Object {
+  std::string name;
+  std::vector<std::string>* trace = nullptr;
+};
+struct FormerTenant : Tenant {
+  void On(const std::string& tag, std::span<const std::any>) { trace->push_back("former " + name + ":" + tag); }
+};
+struct NewTenant : Tenant {
+  void On(const std::string& tag, std::span<const std::any>) { trace->push_back("new " + name + ":" + tag); }
+};
+
+// Storage in which objects are built and destroyed in place, so that the
+// second object lives exactly where the first one did.
+static_assert(sizeof(FormerTenant) == sizeof(Tenant) && sizeof(NewTenant) == sizeof(Tenant));
+struct Lodging {
+  alignas(Tenant) std::byte bytes[sizeof(Tenant)];
+  template <class T>
+  T* Build(std::string name, std::vector<std::string>* trace) {
+    T* t = new (bytes) T();
+    t->name = std::move(name);
+    t->trace = trace;
+    return t;
+  }
+};
+
+// Regression: targets were told apart by address alone, so an object made
+// where a destroyed one lived, before the purge, revived the destroyed one's
+// entry and had the destroyed one's handler called on it.
+TEST_F(EventBusTest, AnObjectBuiltWhereARemovedOneLivedIsANewTarget) {
+  Lodging room;
+  auto* former = room.Build<FormerTenant>("A", &trace);
+  bus.AddEvent("T", ZREventHandler(former, &FormerTenant::On), former);
+  bus.AddEvent("Gone", ZREventHandler(former, &FormerTenant::On), former);
+  EXPECT_EQ(Raise("T"), (std::vector<std::string>{"former A:T"}));
+  // Destroyed the way components go: removing everything, the purge still to come.
+  bus.RemoveAllEvent(former);
+  former->~FormerTenant();
+
+  auto* next = room.Build<NewTenant>("B", &trace);
+  ASSERT_EQ(static_cast<const void*>(next), static_cast<const void*>(former));
+  bus.AddEvent("T", ZREventHandler(next, &NewTenant::On), next);
+  EXPECT_TRUE(bus.HasTarget(next));
+  EXPECT_EQ(Raise("T"), (std::vector<std::string>{"new B:T"}));
+  // Removing in the new object's name leaves the old marks as they were, and
+  // the purge takes only the destroyed object's entries.
+  bus.RemoveEvent("Gone", next);
+  bus.Update();
+  EXPECT_TRUE(bus.HasTarget(next));
+  EXPECT_EQ(TagTargets("T"), (std::vector<const void*>{next}));
+  EXPECT_TRUE(bus.TagList("Gone")->empty());
+  EXPECT_EQ(Raise("T"), (std::vector<std::string>{"new B:T"}));
+  EXPECT_TRUE(Raise("Gone").empty());
+
+  bus.RemoveAllEvent(next);
+  bus.Update();
+  EXPECT_FALSE(bus.HasTarget(next));
+  next->~NewTenant();
 }
 
 TEST(EventBusInstance, DirectorInstallsTheInstance) {

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace Zarn {
 namespace {
@@ -260,6 +264,51 @@ TEST_F(ScheduleTest, IdsCountUpFromTheLastOneHandedOut) {
   EXPECT_EQ(sched.Find(p.H(), &p)->ID(), before + 1);
   EXPECT_EQ(sched.Find(q.H(), &q)->ID(), before + 2);
   EXPECT_EQ(sched.Find(q.H(), &q)->priority(), ZRScheduleRender::RENDER_PRIORITY);
+}
+
+// Regression: targets were told apart by address alone, so an engine object
+// built where a destroyed one lived, before the purge, revived the destroyed
+// one's registration with its old priority instead of getting its own.
+TEST_F(ScheduleTest, AnObjectBuiltWhereARemovedOneLivedGetsItsOwnRegistration) {
+  struct Ticker : engine::Object {
+    std::string name;
+    std::vector<std::string>* trace = nullptr;
+    void Tick(float) { trace->push_back(name); }
+  };
+  alignas(Ticker) std::byte room[sizeof(Ticker)];
+  Probe& mid = Make("p1000");
+  sched.AddScheduleEntry(mid.H(), &mid, 1000, false);
+
+  auto* former = new (room) Ticker();
+  former->name = "former p100";
+  former->trace = &trace;
+  sched.AddScheduleEntry(ZRLoopHandler(former, &Ticker::Tick), former, 100, false);
+  Step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"former p100", "p1000"}));
+  const std::int32_t formerID = sched.Find(ZRLoopHandler(former, &Ticker::Tick), former)->ID();
+  // Removed as components remove theirs when they go; the purge comes with
+  // the next walk.
+  sched.RemoveAllSchedule(former);
+  former->~Ticker();
+
+  auto* next = new (room) Ticker();
+  ASSERT_EQ(static_cast<const void*>(next), static_cast<const void*>(room));
+  next->name = "new p2000";
+  next->trace = &trace;
+  const ZRLoopHandler handler(next, &Ticker::Tick);
+  sched.AddScheduleEntry(handler, next, 2000, false);
+  ASSERT_NE(sched.Find(handler, next), nullptr);
+  EXPECT_NE(sched.Find(handler, next)->ID(), formerID);
+  EXPECT_EQ(sched.Find(handler, next)->priority(), 2000);
+  trace.clear();
+  Step(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p1000", "new p2000", "p1000", "new p2000"}));
+  EXPECT_TRUE(sched.HasTarget(next));
+  EXPECT_EQ(sched.Count(), 2u);
+  sched.RemoveAllSchedule(next);
+  Step();
+  EXPECT_FALSE(sched.HasTarget(next));
+  next->~Ticker();
 }
 
 TEST(ScheduleInstance, TimerOutsideTheInstanceRemovesItselfThroughItsOwner) {

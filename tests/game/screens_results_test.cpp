@@ -86,6 +86,24 @@ TEST_F(ResultsTest, LevelButtonsStartTheLevelOperationAndThePanelIsGoneByTheNext
   }
 }
 
+// Regression: the panel closed itself even when the next button led nowhere,
+// leaving the cleared level on the screen. Here nothing follows the last
+// level (no one handles the end of the chain).
+TEST_F(ResultsTest, NextWithNowhereToGoKeepsTheWinPanel) {
+  EnterLevel("C");
+  EndLevel(EXUIConfig::GameWinPanel);
+  Tap("NextBtn");
+  host.Step();
+  EXPECT_EQ(ActiveScene(), "TLevelC");
+  EXPECT_TRUE(Zarn::ZRUIMananger::SP()->GetUICtrl(EXUIConfig::GameWinPanel)->IsShow());
+  EXPECT_NE(engine::ScriptedInput::FindObject("GameWinPanel"), nullptr);
+  // Its other ways out still work.
+  Tap("HomeBtn");
+  host.Step();
+  EXPECT_EQ(ActiveScene(), "StageScene");
+  EXPECT_EQ(engine::ScriptedInput::FindObject("GameWinPanel"), nullptr);
+}
+
 TEST_F(ResultsTest, TipFromTheLosePanelHidesTheRectUntilTheTipIsClosed) {
   EnterLevel("A");
   EndLevel(EXUIConfig::GameLosePanel);

@@ -79,6 +79,32 @@ TEST_F(SetUpTest, TheToggleShowsTheSavedMuteOnEveryShow) {
   EXPECT_TRUE(View().SoundToggle.Get()->isDisable());
 }
 
+// Regression: a tap flipped the speaker icon while the volume stayed as it
+// was, so the icon lied; only the slider mutes.
+TEST_F(SetUpTest, TappingTheSpeakerIconChangesNothing) {
+  EnterLevel("A");
+  for (const float volume : {0.0f, 0.6f}) {
+    SCOPED_TRACE(volume);
+    Open();
+    View().SoundSlider.Get()->SetValue(volume);
+    Raise(Zarn::ZRUIEvent::UIHide, EXUIConfig::SetUpPanel);
+    host.Step();
+    Open();
+    Zarn::ZRButtonToggle* toggle = View().SoundToggle.Get();
+    const bool muted = volume == 0.0f;
+    ASSERT_EQ(toggle->isDisable(), muted);
+    const std::shared_ptr<engine::Sprite> shown = toggle->image()->overrideSprite();
+    Tap("SoundToggle");
+    EXPECT_EQ(toggle->isDisable(), muted);
+    EXPECT_EQ(toggle->image()->overrideSprite().get(), shown.get()) << "the icon still shows the sound as it is";
+    EXPECT_EQ(Zarn::ZRAudioManager::SP()->SoundVolume(), muted ? 0 : 60);
+    EXPECT_EQ(EXUserDataManager::SP()->IsSound(), muted);
+    EXPECT_FALSE(SavePending());
+    Raise(Zarn::ZRUIEvent::UIHide, EXUIConfig::SetUpPanel);
+    EXPECT_FALSE(SavePending()) << "nothing changed, nothing to save";
+  }
+}
+
 TEST_F(SetUpTest, AnswerButtonLeavesTheTipPanelShownAndThisOneHidden) {
   EnterLevel("A");
   Open();

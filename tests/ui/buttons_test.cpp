@@ -173,9 +173,10 @@ TEST_F(ButtonTest, LeavingLongPressModeWhileEnabledStillUnregistersOnDestroy) {
   auto* button = go->GetComponent<ZRButtonScale>();
   ASSERT_TRUE(ZRSchedule::SP()->HasTarget(button));
   button->SetIsLongPress(false);
+  const ZRTarget target(button);  // taken while the button lives
   Destroy(go);
   host.Step(2);  // a dangling entry would call into the freed button here
-  EXPECT_FALSE(ZRSchedule::SP()->HasTarget(button));
+  EXPECT_FALSE(ZRSchedule::SP()->HasTarget(target));
 }
 
 TEST_F(ButtonTest, ToggleRaisesValueChangeThenClickWithTheNewStateAndSwapsTheSprite) {

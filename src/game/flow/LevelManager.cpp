@@ -28,18 +28,19 @@ void LevelManager::Init(std::unique_ptr<LevelBaseCommand> command) {
     bus->AddEvent(EXEvent::LevelWin, Zarn::ZREventHandler(this, &LevelManager::onLevelWin), this);
 }
 
-void LevelManager::CreateLevel(const std::string& levelID) {
+bool LevelManager::CreateLevel(const std::string& levelID) {
+  m_BackOnLoadFailure = false;
   const LevelVo* level = LevelVoCfgMgr::SP()->GetConfig(levelID);
   if (!level) {
     engine::Log::Errorf("Level '{}' is not in the level table", levelID);
-    return;
+    return false;
   }
   if (auto* engine = engine::Engine::TryCurrent()) {
     std::string why;
     if (!engine->resources().Locate("Scenes/" + level->Path, {".scene.json"}, &why)) {
       engine::Log::Errorf("Level '{}': cannot open its scene file 'Scenes/{}.scene.json': {}", levelID, level->Path,
                           why);
-      return;
+      return false;
     }
     // Watched on whichever engine runs now; removing first keeps it to one
     // subscription however many levels are started.
@@ -51,26 +52,39 @@ void LevelManager::CreateLevel(const std::string& levelID) {
   m_CurLevelVo = level->Clone();
   if (!m_Command) m_Command = std::make_unique<LevelBaseCommand>();
   m_Command->CreateLevel();
+  return true;
 }
 
 void LevelManager::LoadLevel() {
   if (m_Command) m_Command->LoadLevel();
 }
 
-void LevelManager::NextLevel() {
+bool LevelManager::NextLevel() {
   if (m_CurLevelVo && !m_CurLevelVo->NextID.empty()) {
-    CreateLevel(m_CurLevelVo->NextID);
-    return;
+    const std::string next = m_CurLevelVo->NextID;
+    if (CreateLevel(next)) {
+      m_BackOnLoadFailure = true;
+    } else {
+      engine::Log::Warningf("The next level '{}' cannot be entered; back to the stage select", next);
+      BackLevelScene();
+    }
+    return true;
   }
-  if (!LevelOverAction.Empty()) LevelOverAction.Invoke();
+  if (LevelOverAction.Empty()) return false;
+  LevelOverAction.Invoke();
+  return true;
 }
 
 void LevelManager::ResetLevel() {
+  m_BackOnLoadFailure = false;
   if (!m_Command) m_Command = std::make_unique<LevelBaseCommand>();
   m_Command->ResetLevel();
 }
 
-void LevelManager::BackLevelScene() { LoadSceneNamed("StageScene"); }
+void LevelManager::BackLevelScene() {
+  m_BackOnLoadFailure = false;
+  LoadSceneNamed("StageScene");
+}
 
 void LevelManager::onLevelWin(const std::string&, std::span<const std::any>) {
   if (m_CurLevelVo) EXUserDataManager::SP()->ChangeLevelDataType(m_CurLevelVo->ID);
@@ -78,7 +92,9 @@ void LevelManager::onLevelWin(const std::string&, std::span<const std::any>) {
 
 void LevelManager::onSceneLoadFailed(std::string scene, std::string why) {
   if (!m_CurLevelVo || m_CurLevelVo->Path != scene) return;
-  engine::Log::Errorf("Level '{}': its scene 'Scenes/{}.scene.json' did not load; staying on this screen. {}",
-                      m_CurLevelVo->ID, scene, why);
+  const bool back = m_BackOnLoadFailure;
+  engine::Log::Errorf("Level '{}': its scene 'Scenes/{}.scene.json' did not load; {}. {}", m_CurLevelVo->ID, scene,
+                      back ? "back to the stage select" : "staying on this screen", why);
   m_CurLevelVo = m_PrevLevelVo;
+  if (back) BackLevelScene();
 }

@@ -48,9 +48,15 @@ class LevelManager : public Zarn::ZRSingleton<LevelManager> {
 
   // Starts the level with this ID. A level whose scene cannot be found or
   // loaded is reported with its ID and file; the current screen stays.
-  void CreateLevel(const std::string& levelID);
+  // False when the load was refused at once (unknown ID, no scene file).
+  bool CreateLevel(const std::string& levelID);
   void LoadLevel();
-  void NextLevel();
+  // The next level, or after the last one whatever LevelOverAction does. A
+  // next level that cannot be entered (refused now, or its scene fails to
+  // load) leads to the stage select instead: the player comes here from a
+  // finished level whose scene has been cleared away. False when there is
+  // nowhere to go (no next level and no LevelOverAction subscriber).
+  bool NextLevel();
   void ResetLevel();
   void BackLevelScene();
 
@@ -69,4 +75,7 @@ class LevelManager : public Zarn::ZRSingleton<LevelManager> {
   // The level that was current before the load in flight, restored if the
   // new level's scene does not load.
   std::optional<LevelVo> m_PrevLevelVo;
+  // The load in flight was asked for by NextLevel: if it fails, go to the
+  // stage select.
+  bool m_BackOnLoadFailure = false;
 };

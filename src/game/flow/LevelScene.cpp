@@ -53,6 +53,9 @@ void LevelScene::OnStart() {
 
 void LevelScene::OnDestroy() {
   RaiseUI(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameUI);
+  // The guide lies on the persistent canvas: one still open (first-time, or
+  // from the menu) goes with the level, or it would cover the next screen.
+  RaiseUI(Zarn::ZRUIEvent::UIHide, EXUIConfig::GuidePanel);
   if (auto* bus = Zarn::ZREventManager::SP()) bus->RemoveAllEvent(this);
 }
 

@@ -4,7 +4,8 @@
 // stage transition, shows the first-time guide once and asks for the level's
 // ads; when the level's script declares the game over it clears the scene's
 // root objects (all but the camera) one frame later, so that only the result
-// panel on the persistent canvas remains.
+// panel on the persistent canvas remains. The HUD and an open guide go with
+// the level.
 
 #include <any>
 #include <cstdint>

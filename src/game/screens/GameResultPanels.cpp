@@ -80,8 +80,9 @@ void GameWinPanelCtrl::onClickHome() {
 }
 
 void GameWinPanelCtrl::onClickNext() {
-  LevelManager::SP()->NextLevel();
-  DelayedClose(m_uivo.UIID);
+  // With nowhere to go the panel stays: closing it would leave the player on
+  // the cleared level, an empty screen.
+  if (LevelManager::SP()->NextLevel()) DelayedClose(m_uivo.UIID);
 }
 
 void GameWinPanelCtrl::onClickReset() {

@@ -43,7 +43,10 @@ void Listen(std::string_view tag, C* ctrl, void (C::*handler)(const std::string&
     bus->AddEvent(tag, Zarn::ZREventHandler(ctrl, handler), ctrl);
 }
 
-inline void StopListening(const void* ctrl) {
+// The same pointer type as Listen got: an engine object's identity includes
+// its instance id.
+template <class C>
+void StopListening(const C* ctrl) {
   if (Zarn::ZREventManager* bus = Zarn::ZREventManager::SP()) bus->RemoveAllEvent(ctrl);
 }
 

@@ -28,6 +28,9 @@ void SetUpPanelCtrl::created() {
   SetUpPanel* view = m_view.Get();
   if (engine::Slider* slider = view->SoundSlider.Get())
     slider->onValueChanged.Add({this, &SetUpPanelCtrl::onSoundValueChanged});
+  // The speaker icon only shows the state that the slider sets: a tap that
+  // flipped it would make it lie about the sound.
+  if (Zarn::ZRButtonToggle* toggle = view->SoundToggle.Get()) toggle->SetInteractable(false);
   OnClick(view->ReplayBtn, this, &SetUpPanelCtrl::onClickReplay);
   OnClick(view->HomeBtn, this, &SetUpPanelCtrl::onClickHome);
   OnClick(view->HelpBtn, this, &SetUpPanelCtrl::onClickHelp);

@@ -1,6 +1,7 @@
 #pragma once
-// The in-level set-up panel (UI id 7): sound volume and mute display, replay,
-// home, help and answer; the guide panel (UI id 9), a static picture guide.
+// The in-level set-up panel (UI id 7): sound volume and mute display (the
+// speaker icon follows the slider and takes no taps), replay, home, help and
+// answer; the guide panel (UI id 9), a static picture guide.
 
 #include <cstdint>
 
