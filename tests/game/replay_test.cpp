@@ -186,18 +186,30 @@ TEST(ReplayFormat, BadAndHostileFilesAreRefusedNamingTheFileAndTheStep) {
   }
 }
 
-TEST(ReplayFormat, AStepBuiltInCodeTooDeepIsRefusedWithoutRecursing) {
-  nlohmann::json replay = nlohmann::json::parse(R"({"steps": [{"wait": {"frames": 1}}, {"tap": null}]})");
-  nlohmann::json* at = &replay["steps"][1]["tap"];
-  for (int i = 0; i < 100000; ++i) {
-    *at = nlohmann::json::array({nullptr});
-    at = &(*at)[0];
-  }
-  try {
-    replay::Replay::Parse(replay, "coded.json");
-    ADD_FAILURE() << "parsed";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "coded.json: step 2: nested deeper than 256 levels");
+// Trees built in code have not met the file parser's depth check.
+TEST(ReplayFormat, ValuesBuiltInCodeTooDeepAreRefusedWithoutRecursing) {
+  struct Case {
+    const char* at;  // JSON pointer of the value made deep
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/steps/1/tap", "coded.json: step 2: nested deeper than 256 levels"},
+      {"/name", "coded.json: \"name\" must be a text, not (nested too deep to show)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    nlohmann::json replay = nlohmann::json::parse(R"({"name": "r", "steps": [{"wait": {"frames": 1}}, {"tap": null}]})");
+    nlohmann::json* at = &replay[nlohmann::json::json_pointer(c.at)];
+    for (int i = 0; i < 100000; ++i) {
+      *at = nlohmann::json::array({nullptr});
+      at = &(*at)[0];
+    }
+    try {
+      replay::Replay::Parse(replay, "coded.json");
+      ADD_FAILURE() << "parsed";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
   }
 }
 

@@ -27,13 +27,6 @@ std::string Where(const std::string& file, std::size_t index) { return file + ":
   throw std::runtime_error(where + ": " + problem);
 }
 
-// The step as written, for messages: whole when short, cut when long.
-std::string Shown(const nlohmann::json& j) {
-  std::string text = j.dump();
-  if (text.size() > 120) text = text.substr(0, 117) + "...";
-  return text;
-}
-
 // Whether `j` nests arrays and objects deeper than `limit` (the outermost
 // container is level 1), found without recursing: a tree built in code has
 // not been through the file parser's check.
@@ -48,6 +41,15 @@ bool DeeperThan(const nlohmann::json& j, int limit) {
       if (child.is_structured()) stack.emplace_back(&child, depth + 1);
   }
   return false;
+}
+
+// A value as written, for messages: whole when short, cut when long (and
+// never printed when too deep to print without recursing that deep).
+std::string Shown(const nlohmann::json& j) {
+  if (DeeperThan(j, engine::kMaxJsonDepth)) return "(nested too deep to show)";
+  std::string text = j.dump();
+  if (text.size() > 120) text = text.substr(0, 117) + "...";
+  return text;
 }
 
 // The index of the step in whose text the nesting first goes beyond `limit`
