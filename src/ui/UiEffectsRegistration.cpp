@@ -45,7 +45,6 @@ void RegisterUiEffectsTypes(engine::TypeRegistry& r) {
       .Field("m_layer", &ZRPageIndicator::m_layer)
       .Method("Build", &ZRPageIndicator::Build)
       .Method("ShowPage", &ZRPageIndicator::ShowPage);
-  r.Register<ZRPageItemClick, engine::Component>("ZRPageItemClick", "Zarn");
   r.Register<ZRUIFlippable, engine::Component>("ZRUIFlippable", "Zarn")
       .Property("m_Horizontal", &ZRUIFlippable::SetHorizontal)
       .Property("m_Veritical", &ZRUIFlippable::SetVertical);

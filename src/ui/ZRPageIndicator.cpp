@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/IZRPage.h"
+#include "ui/ZREventTriggerListener.h"
 
 namespace Zarn {
 
@@ -17,7 +18,9 @@ void ZRPageIndicator::Build(int count) {
   for (int i = 0; i < count; ++i) {
     engine::RectTransform& rt = engine::CreateUiObject("PageItem", &transform());
     auto& image = rt.gameObject().AddComponent<engine::Image>();
-    if (interactive) rt.gameObject().AddComponent<ZRPageItemClick>().m_Indicator = this;
+    if (interactive)
+      ZREventTriggerListener::Get(&rt.gameObject())
+          ->OnClick.Add(ZREventTriggerListener::VoidDelegate1(this, &ZRPageIndicator::OnPageItemClick));
     image.SetSprite(i == m_prevPage ? selectedState : defaultState);
     if (material) image.SetMaterial(material);
     rt.SetSizeDelta({m_PageItemWidth, m_PageItemHeight});
@@ -57,10 +60,6 @@ void ZRPageIndicator::OnPageItemClick(engine::GameObject* go, engine::PointerEve
   if (!target || !go) return;
   if (engine::Engine::Current().input().TouchCount() > 1) return;
   target->ShowPage(go->transform().GetSiblingIndex());
-}
-
-void ZRPageItemClick::OnPointerClick(engine::PointerEventData& eventData) {
-  if (ZRPageIndicator* indicator = m_Indicator.Get()) indicator->OnPageItemClick(&gameObject(), eventData);
 }
 
 }  // namespace Zarn

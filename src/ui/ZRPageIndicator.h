@@ -2,7 +2,8 @@
 // A row of page marks centred on its own rect: one image per page, the
 // current page's mark showing `selectedState`, the others `defaultState`.
 // Marks are sized from the sprite (100 UI units per world unit) and, when
-// `interactive`, tapping one asks the page view to show that page.
+// `interactive`, tapping one (through its ZREventTriggerListener's OnClick)
+// asks the page view to show that page.
 
 #include <memory>
 
@@ -50,13 +51,6 @@ class ZRPageIndicator : public engine::Component {
   // Liveness of the page view behind m_IPage when it is a scene component.
   engine::WeakRef<engine::Object> m_IPageObject;
   bool m_IPageIsObject = false;
-};
-
-// Passes a tap on a page mark to its indicator.
-class ZRPageItemClick : public engine::Component, public engine::IPointerClickHandler {
- public:
-  void OnPointerClick(engine::PointerEventData& eventData) override;
-  engine::WeakRef<ZRPageIndicator> m_Indicator;
 };
 
 }  // namespace Zarn

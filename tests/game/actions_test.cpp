@@ -89,11 +89,11 @@ class ActionsTest : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-// One object "Script" whose machine runs `action` in its start state.
-std::string ScriptWith(const std::string& action) {
-  return R"({"name": "Script", "components": [{"type": "StateMachine", "name": "Main", "states": [
-      {"name": "Run", "actions": [)" +
-         action + "]}]}]}";
+// One object "Script" whose machine, with `variables`, runs `action` in its
+// start state.
+std::string ScriptWith(const std::string& action, const std::string& variables = "{}") {
+  return R"({"name": "Script", "id": "script", "components": [{"type": "StateMachine", "name": "Main", "variables": )" +
+         variables + R"(, "states": [{"name": "Run", "actions": [)" + action + "]}]}]}";
 }
 
 const std::vector<std::string> kLevelEndEvents = {"GameTouchBan", "GameBagBan", "LevelWin",
@@ -104,17 +104,33 @@ TEST_F(ActionsTest, WinAndLoseRaiseTheirEventsInOrderAndStopTapsOnTheLevel) {
     const char* action;
     std::vector<std::string> expected;
   };
+  // The picture is a path, a resource value, or an object variable; a
+  // variable holding no sprite (nothing, or a scene object) shows none.
   const Case cases[] = {
       {R"({"type": "EXGameWin", "sprite": "Sprites/Pic"})",
        {"GameTouchBan(false)", "GameBagBan(false)", "LevelWin()", "ZRUIUserData(3,sprite)", "ZRUIShow(3)",
         "GameOver()"}},
+      {R"({"type": "EXGameWin", "sprite": {"var": "pic"}})",
+       {"GameTouchBan(false)", "GameBagBan(false)", "LevelWin()", "ZRUIUserData(3,sprite)", "ZRUIShow(3)",
+        "GameOver()"}},
       {R"({"type": "EXGameWin"})",
        {"GameTouchBan(false)", "GameBagBan(false)", "LevelWin()", "ZRUIShow(3)", "GameOver()"}},
-      {R"({"type": "EXGameLose", "sprite": "Sprites/Pic"})",
+      {R"({"type": "EXGameWin", "sprite": {"var": "none"}})",
+       {"GameTouchBan(false)", "GameBagBan(false)", "LevelWin()", "ZRUIShow(3)", "GameOver()"}},
+      {R"({"type": "EXGameLose", "sprite": {"resource": "Sprites/Pic", "kind": "sprite"}})",
        {"GameTouchBan(false)", "GameBagBan(false)", "ZRUIUserData(4,sprite)", "ZRUIShow(4)", "GameOver()"}},
+      {R"({"type": "EXGameLose", "sprite": {"global": "EXGlobalLosePic"}})",
+       {"GameTouchBan(false)", "GameBagBan(false)", "ZRUIUserData(4,sprite)", "ZRUIShow(4)", "GameOver()"}},
+      {R"({"type": "EXGameLose", "sprite": {"var": "self"}})",
+       {"GameTouchBan(false)", "GameBagBan(false)", "ZRUIShow(4)", "GameOver()"}},
       {R"({"type": "EXGameLose", "sprite": null})",
        {"GameTouchBan(false)", "GameBagBan(false)", "ZRUIShow(4)", "GameOver()"}},
   };
+  const std::string variables = R"({"pic": {"type": "object", "value": {"resource": "Sprites/Pic", "kind": "sprite"}},
+      "none": {"type": "object"}, "self": {"type": "object", "value": {"ref": "script"}}})";
+  host.WriteAsset("Fsm/Globals.json", R"({"variables": {
+      "EXGlobalLosePic": {"type": "object", "value": {"resource": "Sprites/Pic", "kind": "sprite"}}}})");
+  ASSERT_TRUE(FsmGlobals::Of().Load("Fsm/Globals"));
   LoadLevel(R"({"name": "Idle"})");
   Record(kLevelEndEvents);
   ASSERT_NE(Raycaster(), nullptr);
@@ -122,7 +138,7 @@ TEST_F(ActionsTest, WinAndLoseRaiseTheirEventsInOrderAndStopTapsOnTheLevel) {
     SCOPED_TRACE(c.action);
     events.clear();
     Raycaster()->SetEnabled(true);
-    host.LoadObjects(std::string(R"({"objects": [)") + ScriptWith(c.action) + "]}");
+    host.LoadObjects(std::string(R"({"objects": [)") + ScriptWith(c.action, variables) + "]}");
     host.Step();
     EXPECT_EQ(events, c.expected);
     EXPECT_FALSE(Raycaster()->enabled());
@@ -458,17 +474,20 @@ TEST_F(ActionsTest, Vector2DistanceIgnoresZAndFollowsItsVariablesEveryFrame) {
 TEST_F(ActionsTest, SoundActionsStartAndStopLoopsByClipAndByPath) {
   host.WriteAsset("Sounds/Level/hum.wav", testing_support::MakeWav({.seconds = 1.0f}));
   host.WriteAsset("Sounds/drip.wav", testing_support::MakeWav({.seconds = 1.0f}));
-  LoadLevel(R"({"name": "Script", "components": [{"type": "StateMachine", "states": [
+  // The clip actions take an object value: a variable, a resource value or a path.
+  LoadLevel(R"({"name": "Script", "components": [{"type": "StateMachine",
+      "variables": {"clip": {"type": "object", "value": {"resource": "Sounds/drip", "kind": "audio"}}},
+      "states": [
       {"name": "Idle", "transitions": {"HUM": "Hum", "DRIP": "Drip", "KEEP": "Keep"}},
       {"name": "Hum", "actions": [{"type": "ExPlaySound", "clipName": "Level/hum", "isLoop": true}],
        "transitions": {"QUIET": "Quiet"}},
       {"name": "Quiet", "actions": [{"type": "ExStopSound", "clipName": "hum"}], "transitions": {"DRIP": "Drip"}},
-      {"name": "Drip", "actions": [{"type": "EXAudioPlay", "audioClip": "Sounds/drip", "isLoop": true,
+      {"name": "Drip", "actions": [{"type": "EXAudioPlay", "audioClip": {"var": "clip"}, "isLoop": true,
                                     "stopOnExit": true}], "transitions": {"LEAVE": "Idle"}},
       {"name": "Keep", "actions": [{"type": "EXAudioPlay", "audioClip": "Sounds/drip", "isLoop": true}],
        "transitions": {"LEAVE": "Kept"}},
       {"name": "Kept", "transitions": {"STOP": "Stop"}},
-      {"name": "Stop", "actions": [{"type": "EXAudioStop", "audioClip": "Sounds/drip"}]}]}]})");
+      {"name": "Stop", "actions": [{"type": "EXAudioStop", "audioClip": {"resource": "Sounds/drip", "kind": "audio"}}]}]}]})");
   Zarn::ZRAudioManager* audio = Zarn::ZRAudioManager::SP();
   StateMachine& fsm = Machine("Script");
   fsm.SendEvent("HUM");
@@ -479,8 +498,16 @@ TEST_F(ActionsTest, SoundActionsStartAndStopLoopsByClipAndByPath) {
   fsm.SendEvent("DRIP");
   EXPECT_TRUE(audio->SoundDic().contains("drip"));
   EXPECT_NE(GameObject::Find("Script")->GetComponent<EXAudioCtrl>(), nullptr) << "added on demand";
+  FsmVariable* clip = fsm.FindVariable("clip");
+  const FsmObjectValue drip = clip->Get<FsmObjectValue>();
+  clip->Clear();
   fsm.SendEvent("LEAVE");
-  EXPECT_FALSE(audio->SoundDic().contains("drip")) << "stopOnExit";
+  EXPECT_FALSE(audio->SoundDic().contains("drip")) << "stopOnExit stops what entering started, whatever the "
+                                                      "variable holds by then";
+  fsm.SendEvent("DRIP");
+  EXPECT_FALSE(audio->SoundDic().contains("drip")) << "an unset clip plays nothing";
+  fsm.SendEvent("LEAVE");
+  clip->Set(drip);
 
   fsm.SendEvent("KEEP");
   fsm.SendEvent("LEAVE");
@@ -543,7 +570,16 @@ TEST_F(ActionsTest, BadMachinesAreRefusedAtLoadNamingSceneObjectMachineAndState)
       {"store without a variable",
        R"({"name": "Idle", "actions": [{"type": "EXVector2Distance", "storeDistance": 3}]})", "expected a variable"},
       {"missing picture", R"({"name": "Idle", "actions": [{"type": "EXGameWin", "sprite": "Sprites/None"}]})",
-       "resource 'Sprites/None'"},
+       "sprite resource 'Sprites/None'"},
+      {"sound given as a picture",
+       R"({"name": "Idle", "actions": [{"type": "EXGameLose", "sprite": {"resource": "Sounds/x", "kind": "audio"}}]})",
+       "field 'sprite': expected a resource of kind 'sprite', not 'audio'"},
+      {"picture given as a sound",
+       R"({"name": "Idle", "actions": [{"type": "EXAudioStop", "audioClip": {"resource": "Sprites/Pic", "kind": "sprite"}}]})",
+       "field 'audioClip': expected a resource of kind 'audio', not 'sprite'"},
+      {"clip from a variable of another type",
+       R"({"name": "Idle", "actions": [{"type": "EXAudioPlay", "audioClip": {"var": "flag"}}]})",
+       "variable 'flag' is a bool, expected object"},
   };
   LoadLevel(R"({"name": "Idle"})");
   for (const Case& c : cases) {

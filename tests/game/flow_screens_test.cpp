@@ -13,13 +13,13 @@
 #include "data/EXUserDataManager.h"
 #include "data/ZRSaveData.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "flow_fixture.h"
 #include "game/flow/GnStageScene.h"
 #include "game/flow/StageScene.h"
 #include "support/headless_frame.h"
 #include "ui/ZRButtonToggle.h"
 #include "ui/ZRImageGray.h"
-#include "ui/ZRPageIndicator.h"
 
 using namespace engine;
 using flow_testing::FlowTest;
@@ -29,6 +29,15 @@ namespace {
 GnStageItem* Item(const char* name) {
   GameObject* go = ScriptedInput::FindObject(name);
   return go ? go->GetComponent<GnStageItem>() : nullptr;
+}
+
+// The index of the one page mark shown on, or -1.
+int MarkedPage() {
+  Transform& marks = ScriptedInput::FindObject("PageMarks")->transform();
+  int on = -1;
+  for (int i = 0; i < marks.childCount(); ++i)
+    if (marks.GetChild(i)->gameObject().GetComponent<Toggle>()->isOn()) on = on < 0 ? i : -2;
+  return on < 0 ? -1 : on;
 }
 
 class ScreensTest : public FlowTest {
@@ -120,14 +129,13 @@ TEST_F(ScreensTest, LevelItemsShowTheirStateAndOnlyOpenOrWonOnesStartTheLevel) {
 
 TEST_F(ScreensTest, PagingWrapsBothWaysAndTheSavedPageIsShownNextTime) {
   Open("StageScene");
-  auto* marks = ScriptedInput::FindObject("PageMarks")->GetComponent<Zarn::ZRPageIndicator>();
   EXPECT_EQ(ScriptedInput::FindObject("PageMarks")->transform().childCount(), 6);
   EXPECT_NE(ScriptedInput::FindObject("Page1"), nullptr);
   Tap("LastBtn");
   EXPECT_EQ(ScriptedInput::FindObject("Page1"), nullptr);
   EXPECT_NE(ScriptedInput::FindObject("Page6"), nullptr);
   EXPECT_EQ(EXUserDataManager::SP()->GetPageNum(), 5);
-  EXPECT_EQ(marks->m_prevPage, 5);
+  EXPECT_EQ(MarkedPage(), 5);
   Tap("NextBtn");
   EXPECT_NE(ScriptedInput::FindObject("Page1"), nullptr);
   EXPECT_EQ(EXUserDataManager::SP()->GetPageNum(), 0);
@@ -136,7 +144,7 @@ TEST_F(ScreensTest, PagingWrapsBothWaysAndTheSavedPageIsShownNextTime) {
   Open("StageScene");
   EXPECT_NE(ScriptedInput::FindObject("Page3"), nullptr);
   EXPECT_EQ(ScriptedInput::FindObject("Page1"), nullptr);
-  EXPECT_EQ(ScriptedInput::FindObject("PageMarks")->GetComponent<Zarn::ZRPageIndicator>()->m_prevPage, 2);
+  EXPECT_EQ(MarkedPage(), 2);
 }
 
 TEST_F(ScreensTest, HomeReturnsToWelcomeAndAMissingAchievementSceneIsOnlyLogged) {

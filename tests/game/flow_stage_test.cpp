@@ -1,7 +1,9 @@
 // Stages of a level: the transitions (camera, HUD stage buttons, the level
 // scripts' global stage variable, the scripted variant waiting for its
 // machine) and the level scene that drives them, shows the HUD and the guide
-// once, and clears the scene after the game is over.
+// once, and clears the scene after the game is over. And the stage select:
+// both variants built from a level table whose rows are not in Order, and
+// the page marks as the player sees them.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,15 @@
 #include "data/EXUserDataManager.h"
 #include "engine/fsm/state_machine.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "flow_fixture.h"
 #include "game/actions/EXEvent.h"
+#include "game/flow/GnStageScene.h"
 #include "game/flow/LevelScene.h"
+#include "game/flow/StageScene.h"
+#include "support/headless_frame.h"
+#include "ui/ToggleGroupCtrl.h"
 #include "game/stage/EXStageTransitionDefault.h"
 #include "game/stage/EXStageTransitionScripted.h"
 
@@ -163,6 +171,100 @@ TEST_F(StageTest, GameOverClearsTheSceneButTheCameraOneFrameLater) {
   for (GameObject* go : host.engine().activeScene().GetRootGameObjects()) roots.push_back(go->name());
   EXPECT_EQ(roots, (std::vector<std::string>{"Main Camera"}));
   EXPECT_EQ(events, (std::vector<std::string>{"ZRUIDestory(1)"}));
+}
+
+// The shipped stage select on a level table whose rows (and IDs) are in
+// neither Order's order: Order 0 is level "2", then "3", then "1".
+class StageSelectTest : public FlowTest {
+ protected:
+  StageSelectTest() : FlowTest(flow_testing::FlowScreen(320, 568)), m_Frame(host.engine(), 320, 568) {
+    host.WriteAsset("Configs/LevelCfg.json", R"([
+      {"ID": "3", "Path": "Level3", "Order": 1, "AnswerID": 3, "NextID": "1", "LockType": 0, "Img": ""},
+      {"ID": "1", "Path": "Level1", "Order": 2, "AnswerID": 1, "NextID": "", "LockType": 0, "Img": ""},
+      {"ID": "2", "Path": "Level2", "Order": 0, "AnswerID": 2, "NextID": "3", "LockType": 0, "Img": ""}])");
+    for (const char* level : {"Level1", "Level2", "Level3"}) WriteScene(level, "");
+    Boot();
+    EXUserDataManager::SP()->SetIsFrist(false);
+  }
+  // What is drawn at the centre of a named UI object (top-left origin).
+  Color32 PixelAt(const std::string& name) {
+    const auto p = ScriptedInput::ScreenPointOf(name);
+    EXPECT_TRUE(p) << name;
+    return p ? m_Frame.At(static_cast<int>(p->x), 568 - 1 - static_cast<int>(p->y)) : Color32{};
+  }
+  testing_support::HeadlessFrame m_Frame;
+};
+
+TEST_F(StageSelectTest, LevelsOutOfOrderInTheTableAreShownAndStartedByTheirOrder) {
+  Open("StageScene");
+  EXPECT_EQ(host.log().Count(LogLevel::Error), 0u);
+  struct Row {
+    const char* item;
+    const char* id;
+    std::int32_t state;  // a fresh profile opens the first level by Order
+    const char* label;
+  };
+  for (Row r : {Row{"Level1", "2", 1, "Level 1"}, Row{"Level2", "3", 0, "Level 2"}, Row{"Level3", "1", 0, "Level 3"}}) {
+    SCOPED_TRACE(r.item);
+    auto* item = ScriptedInput::FindObject(r.item)->GetComponent<GnStageItem>();
+    EXPECT_EQ(item->m_levelID, r.id);
+    EXPECT_EQ(item->m_lockType, r.state);
+    EXPECT_EQ(ScriptedInput::FindObject(std::string(r.item) + "/Name")->GetComponent<Text>()->text(), r.label);
+  }
+  Tap("Level2");  // locked
+  EXPECT_EQ(ActiveScene(), "StageScene");
+  Tap("Level1");
+  EXPECT_EQ(ActiveScene(), "Level2");
+}
+
+TEST_F(StageSelectTest, TheGeneratedVariantNumbersLevelsOutOfOrderByTheirOrder) {
+  host.WriteAsset("Prefabs/NumItem.tpl.json", R"({"root": {"name": "NumItem", "rect": {"sizeDelta": [80, 80]},
+    "components": [{"type": "Image"}, {"type": "NumStageItem", "m_NumTxt": {"ref": "num"}}],
+    "children": [{"name": "Num", "id": "num", "rect": {"sizeDelta": [60, 60]}, "components": [{"type": "Text", "raycastTarget": false}]}]}})");
+  WriteScene("Generated", R"({"name": "Select", "components": [{"type": "StageScene", "m_ItemTemplate": "Prefabs/NumItem", "m_Box": {"ref": "box"}}]},
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"}], "children": [
+      {"name": "Box", "id": "box", "rect": {"sizeDelta": [300, 300]}}]})");
+  Open("Generated");
+  Transform& box = ScriptedInput::FindObject("Box")->transform();
+  ASSERT_EQ(box.childCount(), 3);
+  const char* ids[] = {"2", "3", "1"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* item = box.GetChild(i)->gameObject().GetComponent<NumStageItem>();
+    EXPECT_EQ(item->LevelID(), ids[i]);
+    EXPECT_EQ(item->m_NumTxt->text(), std::to_string(i + 1));
+    EXPECT_EQ(item->m_lockType, i == 0 ? 1 : 0);
+  }
+}
+
+// The marks are the toggles of a ToggleGroupCtrl that follows the page
+// broadcast: exactly the current page's mark is lit, on screen too, and the
+// marks themselves ignore taps.
+TEST_F(StageSelectTest, PageMarksLightTheCurrentPageAndIgnoreTaps) {
+  Open("StageScene");
+  GameObject* marks = ScriptedInput::FindObject("PageMarks");
+  ASSERT_NE(marks->GetComponent<ToggleGroupCtrl>(), nullptr);
+  ASSERT_EQ(marks->GetComponent<ToggleGroupCtrl>()->toggleList.size(), 6u);
+  const Color32 gold{0xff, 0xd3, 0x6e, 0xff};  // the lit mark's fill
+  auto expectLit = [&](int page) {
+    Frames(1);
+    for (int i = 0; i < 6; ++i) {
+      const std::string name = "Mark" + std::to_string(i + 1);
+      SCOPED_TRACE(name);
+      Toggle* toggle = ScriptedInput::FindObject(name)->GetComponent<Toggle>();
+      EXPECT_EQ(toggle->isOn(), i == page);
+      EXPECT_EQ(toggle->graphic()->enabled(), i == page);
+      EXPECT_EQ(testing_support::HeadlessFrame::Near(PixelAt(name), gold, 24), i == page);
+    }
+  };
+  expectLit(0);
+  Tap("NextBtn");
+  expectLit(1);
+  Tap("Mark5");
+  expectLit(1);
+  Tap("LastBtn");
+  Tap("LastBtn");
+  expectLit(5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/template.h"
 #include "engine/host/engine_setup.h"
 #include "engine/ui/scripted_input.h"
@@ -76,11 +77,11 @@ void TestHost::WriteAsset(std::string_view relativePath, std::string_view conten
 }
 
 std::vector<engine::GameObject*> TestHost::LoadObjects(std::string_view sceneJson) {
-  return m_Engine->LoadSceneObjects(nlohmann::json::parse(sceneJson), "<test scene>");
+  return m_Engine->LoadSceneObjects(engine::ParseJsonText(sceneJson), "<test scene>");
 }
 
 engine::GameObject* TestHost::Instantiate(std::string_view templateJson, engine::Transform* parent) {
-  nlohmann::json j = nlohmann::json::parse(templateJson);
+  nlohmann::json j = engine::ParseJsonText(templateJson);
   engine::Template tpl("<test template>", j.at("root"));
   return m_Engine->Instantiate(tpl, parent);
 }

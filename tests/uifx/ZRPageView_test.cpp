@@ -10,6 +10,7 @@
 
 #include "engine/render/sprite.h"
 #include "ui/IZRPage.h"
+#include "ui/ZREventTriggerListener.h"
 #include "ui/ZRPageIndicator.h"
 #include "uifx_fixture.h"
 
@@ -305,6 +306,12 @@ TEST_F(PageIndicatorTest, TappingAMarkShowsItsPageButNotWithTwoFingersDown) {
   indicator.SetIPage(&page);
   indicator.Build(3);
   Frames(1);
+  // The tap reaches the indicator through the mark's pointer listener.
+  for (int i = 0; i < 3; ++i) {
+    auto* listener = indicator.transform().GetChild(i)->gameObject().GetComponent<ZREventTriggerListener>();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_FALSE(listener->OnClick.Empty());
+  }
   const Vec2 third = kCentre + Vec2{40, 0};
   script().Tap(ScriptedInput::At(third));
   Frames(3);
@@ -324,6 +331,7 @@ TEST_F(PageIndicatorTest, MarksOfAStaticIndicatorIgnoreTaps) {
   indicator.SetIPage(&page);
   indicator.Build(3);
   Frames(1);
+  EXPECT_EQ(indicator.transform().GetChild(1)->gameObject().GetComponent<ZREventTriggerListener>(), nullptr);
   script().Tap(ScriptedInput::At(kCentre));
   Frames(3);
   EXPECT_TRUE(page.shown.empty());

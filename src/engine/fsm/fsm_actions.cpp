@@ -8,7 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/template.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_resources.h"
 
 namespace engine {
 
@@ -184,7 +189,7 @@ void FsmActivateGameObject::OnExit() {
 
 std::any FsmArg::Boxed() const {
   if (variable) return variable->Boxed();
-  if (isObject) return object.Get();
+  if (isObject) return object.Boxed();
   return literal;
 }
 
@@ -279,7 +284,7 @@ void FsmSetSprite::OnEnter() {
     Log::Warningf("{}: {} has no SpriteRenderer", Where(*this), go ? "'" + go->name() + "'" : "the unset target");
     return;
   }
-  r->SetSprite(sprite);
+  r->SetSprite(sprite.Value());
 }
 
 void FsmSetText::OnEnter() {
@@ -316,6 +321,11 @@ void FieldCodec<FsmArg>::Read(const nlohmann::json& j, FsmArg& out, LoadContext&
     out.variable = v;
     return;
   }
+  if (detail::IsFsmResourceJson(j)) {
+    out.isObject = true;
+    out.object = detail::ReadFsmResource(j, nullptr, ctx);
+    return;
+  }
   if (j.is_object() && j.contains("ref")) {
     out.isObject = true;
     auto holder = std::make_shared<GameObject*>(nullptr);
@@ -323,12 +333,27 @@ void FieldCodec<FsmArg>::Read(const nlohmann::json& j, FsmArg& out, LoadContext&
     ctx.fixups.push_back([holder, &out] { out.object = *holder; });
     return;
   }
+  FsmVariable::Storage value;
   if (j.is_array() && (j.size() == 2 || j.size() == 3) &&
       std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
-    if (j.size() == 2)
-      out.literal = j.get<Vec2>();
-    else
-      out.literal = j.get<Vec3>();
+    if (j.size() == 2) {
+      detail::ReadFsmLiteral(j, FsmVarType::Vector2, value, ctx);
+      out.literal = std::get<Vec2>(value);
+    } else {
+      detail::ReadFsmLiteral(j, FsmVarType::Vector3, value, ctx);
+      out.literal = std::get<Vec3>(value);
+    }
+    return;
+  }
+  // Numbers are checked against the range of the type they are boxed as.
+  if (j.is_number_integer()) {
+    detail::ReadFsmLiteral(j, FsmVarType::Int, value, ctx);
+    out.literal = std::get<int>(value);
+    return;
+  }
+  if (j.is_number()) {
+    detail::ReadFsmLiteral(j, FsmVarType::Float, value, ctx);
+    out.literal = std::get<float>(value);
     return;
   }
   try {
@@ -461,7 +486,18 @@ void RegisterFsmActions(TypeRegistry& r) {
       .Field("level", &FsmLog::level);
 }
 
+void RegisterFsmResourceKinds() {
+  FsmResourceKinds::Register<Sprite>("sprite");
+  FsmResourceKinds::Register<AudioClip>("audio");
+  FsmResourceKinds::Register<TextAsset>("text");
+  FsmResourceKinds::Register<Template>("template");
+  FsmResourceKinds::Register<Font>("font");
+  FsmResourceKinds::Register<AnimationClip>("animation");
+  FsmResourceKinds::Register<AnimatorController>("animator");
+}
+
 void RegisterFsmTypes(TypeRegistry& r) {
+  RegisterFsmResourceKinds();
   r.Register<FsmAction>("FsmAction", "fsm");
   StateMachine::RegisterType(r);
   RegisterFsmActions(r);

@@ -173,11 +173,12 @@ class FsmActivateGameObject : public FsmAction {
 };
 
 // An argument of a call by name: a literal (boxed as int, float, bool,
-// string, Vec2/Vec3 from 2/3 numbers, or an object from {"ref": id}) or any
-// variable.
+// string, Vec2/Vec3 from 2/3 numbers, an object from {"ref": id}, or a
+// resource from {"resource": path, "kind": name} as std::shared_ptr<T>) or
+// any variable.
 struct FsmArg {
   std::any literal;
-  WeakRef<GameObject> object;
+  FsmObjectValue object;
   bool isObject = false;
   FsmVariable* variable = nullptr;
   std::any Boxed() const;
@@ -237,11 +238,12 @@ class FsmMoveTween : public FsmTweenAction {
   Tween Start(Transform& t, Vec3 to, float duration) override;
 };
 
-// Sets the sprite of the target's SpriteRenderer.
+// Sets the sprite of the target's SpriteRenderer: a sprite path, or an
+// object value holding a sprite (unset or anything else clears it).
 class FsmSetSprite : public FsmAction {
  public:
   FsmTarget target;
-  std::shared_ptr<Sprite> sprite;
+  FsmResource<Sprite> sprite;
   void OnEnter() override;
 };
 

@@ -7,20 +7,30 @@
 // literal ({"ref": id} for objects, null for "unset") or a variable reference
 // {"var": "name"} / {"global": "name"}. References are bound to the variable
 // when the machine is loaded, so reading a field never looks a name up.
+//
+// An object variable holds any engine object: a scene object (weakly: a
+// destroyed object reads as nothing) or a resource of a registered kind (a
+// sprite, an audio clip, ...), kept loaded while it is held. In JSON a scene
+// object is {"ref": id} and a resource {"resource": path, "kind": name}.
 
 #include <any>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/field_codec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/core/resources.h"
 
 namespace engine {
 
@@ -28,6 +38,105 @@ enum class FsmVarType { Bool, Int, Float, String, Vector2, Vector3, Object };
 
 const char* FsmVarTypeName(FsmVarType type);
 std::optional<FsmVarType> ParseFsmVarType(std::string_view name);
+
+// A kind of resource that object values can hold, named in JSON. Kinds are
+// registered once per process (RegisterFsmTypes registers the engine's own:
+// "sprite", "audio", "text", "template", "font", "animation", "animator").
+struct FsmResourceKind {
+  std::string name;
+  std::type_index type;
+  // The resource at `path`, or null (Resources::lastError() says why).
+  std::function<std::shared_ptr<void>(Resources&, std::string_view path)> load;
+  // As a call by name passes it: std::shared_ptr<T>.
+  std::function<std::any(const std::shared_ptr<void>&)> box;
+  // The resource in a box of std::shared_ptr<T>, or null for any other box.
+  std::function<std::shared_ptr<void>(const std::any&)> unbox;
+};
+
+class FsmResourceKinds {
+ public:
+  // Registers T under `name`; registering the same pair again does nothing,
+  // a name or a type already taken by another throws std::invalid_argument.
+  template <class T>
+  static void Register(std::string name) {
+    Add(FsmResourceKind{
+        std::move(name), std::type_index(typeid(T)),
+        [](Resources& r, std::string_view path) { return std::static_pointer_cast<void>(r.Load<T>(path)); },
+        [](const std::shared_ptr<void>& p) { return std::any(std::static_pointer_cast<T>(p)); },
+        [](const std::any& a) -> std::shared_ptr<void> {
+          auto* p = std::any_cast<std::shared_ptr<T>>(&a);
+          return p ? std::static_pointer_cast<void>(*p) : nullptr;
+        }});
+  }
+  static const FsmResourceKind* Find(std::string_view name);
+  static const FsmResourceKind* Find(std::type_index type);
+  template <class T>
+  static const FsmResourceKind* Of() {
+    return Find(std::type_index(typeid(T)));
+  }
+  // "sprite, audio, ..." for messages.
+  static std::string Names();
+
+ private:
+  static void Add(FsmResourceKind kind);
+};
+
+// Registers the engine's own kinds (RegisterFsmTypes calls it).
+void RegisterFsmResourceKinds();
+
+// What an object variable or field holds: nothing, a scene object, or a
+// resource with the path it was loaded from.
+class FsmObjectValue {
+ public:
+  FsmObjectValue() = default;
+  FsmObjectValue(GameObject* object) : m_Object(object) {}  // NOLINT(google-explicit-constructor)
+  FsmObjectValue(std::shared_ptr<void> resource, const FsmResourceKind& kind, std::string path);
+  // A resource of a registered kind; throws std::invalid_argument otherwise.
+  template <class T>
+  static FsmObjectValue Of(std::shared_ptr<T> resource, std::string path = {}) {
+    const FsmResourceKind* kind = FsmResourceKinds::Of<T>();
+    if (!kind) ThrowUnregistered(typeid(T).name());
+    return FsmObjectValue(std::static_pointer_cast<void>(std::move(resource)), *kind, std::move(path));
+  }
+
+  // The scene object; null for a resource, nothing, or a destroyed object.
+  GameObject* Get() const { return m_Object.Get(); }
+  GameObject* gameObject() const { return m_Object.Get(); }
+  // The resource when it is one of type T, else null.
+  template <class T>
+  std::shared_ptr<T> resource() const {
+    if (!m_Kind || m_Kind->type != std::type_index(typeid(T))) return nullptr;
+    return std::static_pointer_cast<T>(m_Resource);
+  }
+  const FsmResourceKind* kind() const { return m_Kind; }
+  const std::string& path() const { return m_Path; }
+  bool isResource() const { return m_Kind != nullptr; }
+  // Nothing is held (or the scene object is gone).
+  bool empty() const { return !m_Kind && !m_Object; }
+  // Boxed for calls by name: GameObject*, std::shared_ptr<T>, or nothing.
+  std::any Boxed() const;
+  // "'Door'", "audio 'Sounds/win'", "(destroyed)" or "(none)".
+  std::string ToString() const;
+  bool operator==(const FsmObjectValue& o) const {
+    return m_Kind == o.m_Kind && m_Resource == o.m_Resource && m_Object == o.m_Object;
+  }
+
+ private:
+  [[noreturn]] static void ThrowUnregistered(const char* type);
+
+  WeakRef<GameObject> m_Object;
+  std::shared_ptr<void> m_Resource;
+  const FsmResourceKind* m_Kind = nullptr;
+  std::string m_Path;
+};
+
+// Where object values written in JSON are looked up: the ids of the file
+// being read (null where scene objects cannot be named, as in the globals
+// file) and the resources.
+struct FsmObjectSource {
+  std::function<GameObject*(const std::string&)> resolveId;
+  Resources* resources = nullptr;
+};
 
 template <class T>
 struct FsmTypeOf;
@@ -61,15 +170,22 @@ struct FsmTypeOf<Vec3> {
   static constexpr FsmVarType value = FsmVarType::Vector3;
   using Storage = Vec3;
 };
+// A scene-object field reads the scene object of the value (null for a
+// resource); an FsmObjectValue field reads the whole value.
 template <>
 struct FsmTypeOf<GameObject*> {
   static constexpr FsmVarType value = FsmVarType::Object;
-  using Storage = WeakRef<GameObject>;  // a destroyed object reads as null
+  using Storage = FsmObjectValue;
+};
+template <>
+struct FsmTypeOf<FsmObjectValue> {
+  static constexpr FsmVarType value = FsmVarType::Object;
+  using Storage = FsmObjectValue;
 };
 
 class FsmVariable {
  public:
-  using Storage = std::variant<bool, int, float, std::string, Vec2, Vec3, WeakRef<GameObject>>;
+  using Storage = std::variant<bool, int, float, std::string, Vec2, Vec3, FsmObjectValue>;
 
   FsmVariable(std::string name, FsmVarType type);
 
@@ -99,8 +215,8 @@ class FsmVariable {
   // Takes a boxed value, converting numbers; false when it does not fit.
   bool SetBoxed(const std::any& value);
   // Reads {"type": ..., "value": ...}'s value; throws std::runtime_error.
-  // `resolve` turns an object reference's id into an object.
-  void SetFromJson(const nlohmann::json& value, const std::function<GameObject*(const std::string&)>& resolve);
+  // Object values are looked up in `source`.
+  void SetFromJson(const nlohmann::json& value, const FsmObjectSource& source);
   // For logs and the debug view: the value, or "(none)".
   std::string ToString() const;
 
@@ -123,7 +239,7 @@ class FsmVariables {
   FsmVariable& Add(std::string name, FsmVarType type);
   // {"name": {"type": "int", "value": 3}, ...}; throws std::runtime_error
   // naming the variable.
-  void LoadJson(const nlohmann::json& j, const std::function<GameObject*(const std::string&)>& resolve);
+  void LoadJson(const nlohmann::json& j, const FsmObjectSource& source);
   void Clear() { m_Vars.clear(); }
   std::size_t size() const { return m_Vars.size(); }
   const std::map<std::string, FsmVariable, std::less<>>& all() const { return m_Vars; }
@@ -202,6 +318,29 @@ using FsmString = FsmValue<std::string>;
 using FsmVector2 = FsmValue<Vec2>;
 using FsmVector3 = FsmValue<Vec3>;
 using FsmObject = FsmValue<GameObject*>;
+// Any engine object: a scene object or a resource.
+using FsmAnyObject = FsmValue<FsmObjectValue>;
+
+// A field that takes a resource of type T (a sprite, an audio clip, ...), T
+// being a registered kind: its path ("Sounds/win"), {"resource": path} (with
+// an optional "kind" that must be T's), an object variable, or null. It reads
+// null while unset and while its variable holds anything but a T.
+template <class T>
+class FsmResource {
+ public:
+  FsmResource() = default;
+  bool IsNone() const { return m_Value.IsNone(); }
+  std::shared_ptr<T> Value() const { return m_Value.Value().template resource<T>(); }
+  void Set(std::shared_ptr<T> resource, std::string path = {}) {
+    m_Value.Set(FsmObjectValue::Of<T>(std::move(resource), std::move(path)));
+  }
+  FsmAnyObject& value() { return m_Value; }
+  const FsmAnyObject& value() const { return m_Value; }
+  FsmVariable* variable() const { return m_Value.variable(); }
+
+ private:
+  FsmAnyObject m_Value;
+};
 
 namespace detail {
 // The variables that {"var"} and {"global"} references resolve against while
@@ -218,8 +357,19 @@ void SetCurrentFsmBuildScope(FsmBuildScope* scope);
 // Binds a variable reference; fails on the context when the variable is
 // missing or (with `type`) of another type. False when `j` is no reference.
 bool ReadFsmVarReference(const nlohmann::json& j, std::optional<FsmVarType> type, FsmVariable*& out, LoadContext& ctx);
-// Literal checks that nlohmann's conversions would let through (1.5 as int).
+// Literal checks that nlohmann's conversions would let through (1.5 as int,
+// numbers beyond their type's range).
 void ReadFsmLiteral(const nlohmann::json& j, FsmVarType type, FsmVariable::Storage& out, LoadContext& ctx);
+// Whether `j` nests arrays and objects more than `limit` levels deep (the
+// outermost container is level 1); walks without recursing.
+bool FsmJsonDeeperThan(const nlohmann::json& j, int limit);
+// True when `j` is written as a resource: {"resource": ...}.
+bool IsFsmResourceJson(const nlohmann::json& j);
+// A resource value, loaded now: {"resource": path, "kind": name}, or with
+// `expected` set also the bare path and {"resource": path}; fails on the
+// context for a bad form, an unknown or unexpected kind, or a resource that
+// does not load.
+FsmObjectValue ReadFsmResource(const nlohmann::json& j, const FsmResourceKind* expected, LoadContext& ctx);
 }  // namespace detail
 
 template <class T>
@@ -232,7 +382,12 @@ struct FieldCodec<FsmValue<T>> {
       out.Bind(var);
       return;
     }
-    if constexpr (std::is_same_v<T, GameObject*>) {
+    if constexpr (std::is_same_v<T, GameObject*> || std::is_same_v<T, FsmObjectValue>) {
+      if (detail::IsFsmResourceJson(j)) {
+        if constexpr (std::is_same_v<T, GameObject*>) ctx.Fail("expected a scene object, {\"ref\": \"<id>\"}");
+        else out.Set(detail::ReadFsmResource(j, nullptr, ctx));
+        return;
+      }
       // Objects of the same file are resolved once the file is complete.
       auto holder = std::make_shared<GameObject*>(nullptr);
       detail::ReadReference(j, *holder, ctx);
@@ -254,6 +409,22 @@ struct FieldCodec<FsmVarRef<T>> {
     if (!detail::ReadFsmVarReference(j, FsmTypeOf<T>::value, var, ctx))
       ctx.Fail("expected a variable: {\"var\": \"<name>\"} or {\"global\": \"<name>\"}");
     out.Bind(var);
+  }
+};
+
+template <class T>
+struct FieldCodec<FsmResource<T>> {
+  static void Read(const nlohmann::json& j, FsmResource<T>& out, LoadContext& ctx) {
+    out = FsmResource<T>();
+    if (j.is_null()) return;
+    const FsmResourceKind* kind = FsmResourceKinds::Of<T>();
+    if (!kind) ctx.Fail("this kind of resource is not registered for state machines");
+    FsmVariable* var = nullptr;
+    if (detail::ReadFsmVarReference(j, FsmVarType::Object, var, ctx)) {
+      out.value().Bind(var);
+      return;
+    }
+    out.value().Set(detail::ReadFsmResource(j, kind, ctx));
   }
 };
 

@@ -2,7 +2,10 @@
 
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/fsm/fsm_debug.h"
@@ -156,6 +159,12 @@ void StateMachine::LoadDefinition(const nlohmann::json& definition, const std::s
   LoadContext ctx;
   ctx.file = file;
   ctx.resources = Engine::TryCurrent() ? &Engine::Current().resources() : nullptr;
+  // Built in code, the definition has not been through the file parser's
+  // depth check; nothing below may copy or print a tree deeper than that.
+  if (detail::FsmJsonDeeperThan(definition, kMaxJsonDepth)) {
+    ctx.where = "object '" + ObjectPath(gameObject()) + "'";
+    ctx.Fail(fmt::format("state machine nested deeper than {} levels", kMaxJsonDepth));
+  }
   Build(definition, ctx);
   for (auto& fix : ctx.fixups) fix();
 }
@@ -203,7 +212,8 @@ void StateMachine::Build(const nlohmann::json& def, LoadContext& ctx) {
   }
   if (def.contains("variables")) {
     try {
-      m_Variables.LoadJson(def["variables"], [&ctx](const std::string& id) { return ctx.ResolveId(id); });
+      m_Variables.LoadJson(def["variables"],
+                           FsmObjectSource{[&ctx](const std::string& id) { return ctx.ResolveId(id); }, ctx.resources});
     } catch (const LoadError&) {
       throw;
     } catch (const std::exception& e) {
@@ -614,6 +624,10 @@ bool StateMachine::SwitchStateByName(std::string state) { return SwitchState(std
 void FieldCodec<StateMachine::DefinitionField>::Read(const nlohmann::json& j, StateMachine::DefinitionField& out,
                                                      LoadContext& ctx) {
   StateMachine& m = *out.owner;
+  // The value is copied, and copying is recursive: a tree built in code may
+  // be deeper than any file the parser lets through.
+  if (detail::FsmJsonDeeperThan(j, kMaxJsonDepth))
+    ctx.Fail(fmt::format("\"{}\" is nested deeper than {} levels", out.key, kMaxJsonDepth));
   if (!m.m_Pending.is_object()) m.m_Pending = nlohmann::json::object();
   m.m_Pending[out.key] = j;
   if (m.m_BuildScheduled) return;
@@ -702,7 +716,7 @@ bool FsmGlobals::Load(std::string_view path) {
       if (k != "variables") throw std::runtime_error("unknown key '" + k + "'");
     }
     FsmVariables loaded;
-    if (j.contains("variables")) loaded.LoadJson(j["variables"], nullptr);
+    if (j.contains("variables")) loaded.LoadJson(j["variables"], FsmObjectSource{nullptr, &m_Engine.resources()});
     for (auto& [name, var] : loaded.all()) {
       FsmVariable* existing = m_Variables.Find(name);
       if (existing && existing->type() != var.type())

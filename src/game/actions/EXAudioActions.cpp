@@ -12,17 +12,20 @@ void EXAudioPlay::OnEnter() {
     if (!ctrl) ctrl = &go.AddComponent<EXAudioCtrl>();
     m_EXAudioCtrl = ctrl;
   }
-  if (audioClip) ctrl->PlaySoundFSMAction(audioClip, delayTime.Value(), isLoop.Value());
+  m_Played = audioClip.Value();
+  if (m_Played) ctrl->PlaySoundFSMAction(m_Played, delayTime.Value(), isLoop.Value());
   Finish();
 }
 
 void EXAudioPlay::OnExit() {
-  if (!isLoop.Value() || !stopOnExit.Value()) return;
-  if (EXAudioCtrl* ctrl = m_EXAudioCtrl.Get()) ctrl->StopLoopSound(audioClip);
+  std::shared_ptr<engine::AudioClip> played = std::move(m_Played);
+  m_Played.reset();
+  if (!played || !isLoop.Value() || !stopOnExit.Value()) return;
+  if (EXAudioCtrl* ctrl = m_EXAudioCtrl.Get()) ctrl->StopLoopSound(played);
 }
 
 void EXAudioStop::OnEnter() {
-  if (Zarn::ZRAudioManager* manager = Zarn::ZRAudioManager::SP()) manager->StopSound(audioClip);
+  if (Zarn::ZRAudioManager* manager = Zarn::ZRAudioManager::SP()) manager->StopSound(audioClip.Value());
   Finish();
 }
 

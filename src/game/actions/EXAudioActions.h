@@ -2,6 +2,10 @@
 // Level-script sounds: clips played through the object's EXAudioCtrl (which
 // stops its loops when the object is disabled), and sounds by resource path
 // on the audio manager. Each finishes as soon as it has entered.
+//
+// `audioClip` is an object value holding an audio clip: a path ("Sounds/win"),
+// {"resource": "Sounds/win", "kind": "audio"}, or an object variable; unset,
+// or holding anything but a clip, it plays and stops nothing.
 
 #include <memory>
 #include <string>
@@ -18,7 +22,7 @@ class EXAudioCtrl;
 // started here stops when the state is left if `stopOnExit` is set.
 class EXAudioPlay : public engine::FsmAction {
  public:
-  std::shared_ptr<engine::AudioClip> audioClip;
+  engine::FsmResource<engine::AudioClip> audioClip;
   engine::FsmBool isLoop;
   engine::FsmFloat delayTime;
   engine::FsmBool stopOnExit;
@@ -27,12 +31,15 @@ class EXAudioPlay : public engine::FsmAction {
 
  private:
   engine::WeakRef<EXAudioCtrl> m_EXAudioCtrl;
+  // The clip started on entering: leaving stops that one, whatever the
+  // variable holds by then.
+  std::shared_ptr<engine::AudioClip> m_Played;
 };
 
 // Stops the loop of `audioClip`.
 class EXAudioStop : public engine::FsmAction {
  public:
-  std::shared_ptr<engine::AudioClip> audioClip;
+  engine::FsmResource<engine::AudioClip> audioClip;
   void OnEnter() override;
 };
 

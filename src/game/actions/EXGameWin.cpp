@@ -45,11 +45,11 @@ void EndLevel(const std::shared_ptr<engine::Sprite>& sprite, std::int32_t panel,
 }  // namespace
 
 void EXGameWin::OnEnter() {
-  EndLevel(sprite, kGameWinPanel, true);
+  EndLevel(sprite.Value(), kGameWinPanel, true);
   Finish();
 }
 
 void EXGameLose::OnEnter() {
-  EndLevel(sprite, kGameLosePanel, false);
+  EndLevel(sprite.Value(), kGameLosePanel, false);
   Finish();
 }

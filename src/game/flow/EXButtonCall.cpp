@@ -6,9 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
-#include "ui/UIEventManager.h"
 #include "ui/ZRButtonScale.h"
-#include "ui/ZRPageIndicator.h"
 
 void EXButtonCall::OnCreate() {
   if (auto* scale = gameObject().GetComponent<Zarn::ZRScaleButtonBase>())
@@ -61,21 +59,4 @@ void EXButtonCall::Call() {
     engine::Log::Errorf("Button '{}': calling '{}' on '{}' failed: {}", gameObject().name(), m_Method,
                         target->gameObject().name(), e.what());
   }
-}
-
-void EXPageMarks::OnCreate() {
-  if (!m_Indicator) m_Indicator = gameObject().GetComponent<Zarn::ZRPageIndicator>();
-  if (Zarn::ZRPageIndicator* marks = m_Indicator.Get()) {
-    marks->interactive = false;
-    marks->Build(m_PageCount);
-  }
-  UIEventManager::Instance()->levelPageChange.Add({this, &EXPageMarks::onPageChange});
-}
-
-void EXPageMarks::OnDestroy() {
-  UIEventManager::Instance()->levelPageChange.Remove({this, &EXPageMarks::onPageChange});
-}
-
-void EXPageMarks::onPageChange(std::int32_t page) {
-  if (Zarn::ZRPageIndicator* marks = m_Indicator.Get()) marks->ShowPage(page);
 }

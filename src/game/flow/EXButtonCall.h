@@ -10,7 +10,6 @@
 //   {"type": "EXButtonCall", "m_Target": {"ref": "welcome"}, "m_Method": "ClickStart"}
 //   {"type": "EXButtonCall", "m_Method": "ClickRate", "m_Argument": "https://..."}
 
-#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -38,21 +37,3 @@ class TypeRegistry;
 // Registers EXButtonCall unless it is registered already: scenes and UI
 // templates both use it.
 void RegisterButtonCall(engine::TypeRegistry& r);
-
-namespace Zarn {
-class ZRPageIndicator;
-}
-
-// Shows the stage-select page in a ZRPageIndicator (on its own object when
-// unset): builds m_PageCount marks and follows levelPageChange.
-class EXPageMarks : public engine::Component {
- public:
-  void OnCreate() override;
-  void OnDestroy() override;
-
-  engine::WeakRef<Zarn::ZRPageIndicator> m_Indicator;
-  int m_PageCount = 6;
-
- private:
-  void onPageChange(std::int32_t page);
-};

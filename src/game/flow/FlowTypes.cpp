@@ -86,7 +86,4 @@ void RegisterFlowTypes(engine::TypeRegistry& r) {
 
   RegisterButtonCall(r);
   RegisterLangText(r);
-  r.Register<EXPageMarks, Component>("EXPageMarks")
-      .Field("m_Indicator", &EXPageMarks::m_Indicator)
-      .Field("m_PageCount", &EXPageMarks::m_PageCount);
 }

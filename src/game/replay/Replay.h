@@ -4,9 +4,10 @@
 //
 // A replay runs inside the normal frame loop: input steps are handed to the
 // engine's ScriptedInput, waits count frames or game time, and expectations
-// are checked at the start of the next frame (optionally waiting up to `within`
-// seconds for them to come true). The first failed expectation stops the
-// replay with a message naming the file, the step and what was found.
+// are checked at the end of a frame, after its updates (optionally waiting up
+// to `within` seconds for them to come true). The first failed expectation
+// stops the replay with a message naming the file, the step and what was
+// found.
 
 #include <optional>
 #include <string>
@@ -51,7 +52,9 @@ struct Replay {
   std::string name;
   std::vector<Step> steps;
 
-  // Throws std::runtime_error naming the file, the step and the problem.
+  // Throws std::runtime_error naming the file, the step and the problem,
+  // for bad and hostile files alike (too deep, numbers out of range, two
+  // kinds in one step).
   static Replay Parse(const nlohmann::json& j, const std::string& file);
   static Replay Load(const std::string& path);
 };
@@ -72,8 +75,8 @@ class ReplayRunner {
   // When set, the engine is asked to quit once the replay ends.
   void SetQuitWhenDone(bool quit) { m_QuitWhenDone = quit; }
 
-  // Advances the replay; installed as a hook at the start of each frame, when
-  // the previous frame's destructions and scene load are complete.
+  // Advances the replay; installed as a hook after each frame's updates and
+  // late updates, so that checks see this frame's scene load started.
   void Advance();
 
  private:

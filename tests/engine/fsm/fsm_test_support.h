@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/type_registry.h"
 #include "engine/fsm/fsm_actions.h"
 #include "engine/fsm/state_machine.h"
+#include "engine/render/sprite.h"
 #include "support/test_host.h"
 
 namespace fsm_test {
@@ -54,9 +56,12 @@ class Counter : public engine::Component {
  public:
   int total = 0;
   std::string label;
+  std::shared_ptr<engine::Sprite> picture;
   void Add(int n) { total += n; }
   int Get() const { return total; }
   void SetLabel(std::string s) { label = std::move(s); }
+  void SetPicture(std::shared_ptr<engine::Sprite> p) { picture = std::move(p); }
+  std::shared_ptr<engine::Sprite> Picture() const { return picture; }
 };
 
 inline void RegisterTestTypes() {
@@ -70,7 +75,9 @@ inline void RegisterTestTypes() {
   r.Register<Counter, engine::Component>("Counter")
       .Method("Add", &Counter::Add)
       .Method("Get", &Counter::Get)
-      .Method("SetLabel", &Counter::SetLabel);
+      .Method("SetLabel", &Counter::SetLabel)
+      .Method("SetPicture", &Counter::SetPicture)
+      .Method("Picture", &Counter::Picture);
 }
 
 struct FsmTest : ::testing::Test {
