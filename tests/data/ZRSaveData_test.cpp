@@ -1,6 +1,8 @@
 #include "data/ZRSaveData.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -187,6 +189,31 @@ TEST_F(SaveDataTest, RepeatedCorruptionKeepsEveryCopy) {
   }
   for (std::uint8_t i = 0; i < 3; ++i)
     EXPECT_EQ(ReadBytes(kept[i]), (std::vector<std::uint8_t>{i, i, i, i, i, i, i, i, 9}));
+}
+
+// A write that passes a file-size limit fails part way (EFBIG, as the game
+// ignores SIGXFSZ): the half-written temporary file goes, the old save stays,
+// and the next write, once there is room, succeeds.
+TEST_F(SaveDataTest, WriteBeyondAFileSizeLimitFailsCleanlyAndALaterOneSucceeds) {
+  ASSERT_TRUE(save.WriteData("UserData.zarn", "old"));
+  const auto oldBytes = ReadBytes(SavePath());
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const bool failed = !save.WriteData("UserData.zarn", std::string(5000, 'n'));
+        const bool logged = host.log().Contains(engine::LogLevel::Error, "File too large");
+        const bool kept = ReadBytes(SavePath()) == oldBytes && FilesIn(host.dataDir()).size() == 1;
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        const bool retried = save.WriteData("UserData.zarn", std::string(5000, 'n')) &&
+                             save.ReadData("UserData.zarn") == std::string(5000, 'n');
+        std::_Exit((failed ? 0 : 1) | (logged ? 0 : 2) | (kept ? 0 : 4) | (retried ? 0 : 8));
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
