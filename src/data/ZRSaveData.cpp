@@ -226,11 +226,13 @@ fs::path ZRSaveData::SetAside(const fs::path& file) const {
   for (int i = 2; EntryExists(target); ++i) target = base + "-" + std::to_string(i);
   // rename moves the entry itself, whatever it is (a file, a link, a
   // directory, a FIFO), and never opens or follows it.
-  if (::rename(file.c_str(), target.c_str()) != 0) {
+  std::optional<std::string> why = Fault(ZRSaveStep::SetAside, file);
+  if (!why && ::rename(file.c_str(), target.c_str()) != 0) why = ErrnoText(errno);
+  if (why) {
     // The entry stays where it is, and WriteData will not replace it until
     // it has been set aside.
     engine::Log::Errorf("Cannot set aside unreadable save file '{}' as '{}': {}", file.string(), target.string(),
-                        ErrnoText(errno));
+                        *why);
     return {};
   }
   return target;

@@ -25,8 +25,9 @@
 
 namespace Zarn {
 
-// The file-system steps of one write, in order; tests inject faults at them.
-enum class ZRSaveStep { WriteTemp, SyncTemp, Rename, SyncFolder };
+// The file-system steps of one write, in order, and the renaming of an
+// unreadable file out of the way; tests inject faults at them.
+enum class ZRSaveStep { WriteTemp, SyncTemp, Rename, SyncFolder, SetAside };
 
 enum class ZRLoadStatus {
   Missing,  // no file: a first start

@@ -216,4 +216,36 @@ TEST_F(SaveDataTest, WriteBeyondAFileSizeLimitFailsCleanlyAndALaterOneSucceeds) 
       ::testing::ExitedWithCode(0), "");
 }
 
+// An unreadable save that cannot be renamed out of the way is never written
+// over: writes fail (logged) until it can be set aside, and then go ahead.
+TEST_F(SaveDataTest, UnreadableSaveThatCannotBeSetAsideIsNotOverwritten) {
+  const std::vector<std::uint8_t> damaged{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  WriteBytes(SavePath(), damaged);
+  bool renameFails = true;
+  save.SetFaultInjector([&renameFails](ZRSaveStep step, const fs::path&) -> std::optional<std::string> {
+    if (step == ZRSaveStep::SetAside && renameFails) return std::string("Device or resource busy");
+    return std::nullopt;
+  });
+  auto result = save.Load("UserData.zarn");
+  EXPECT_EQ(result.status, ZRLoadStatus::Corrupt);
+  EXPECT_TRUE(result.keptAs.empty());
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "Device or resource busy"));
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Warning, "not saved while that file is in the way"));
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    host.log().Clear();
+    EXPECT_FALSE(save.WriteData("UserData.zarn", "fresh"));
+    EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "could not be set aside, so it is not replaced"));
+    EXPECT_EQ(ReadBytes(SavePath()), damaged);
+    EXPECT_EQ(FilesIn(host.dataDir()), std::vector<fs::path>{"UserData.zarn"});
+  }
+
+  renameFails = false;
+  ASSERT_TRUE(save.WriteData("UserData.zarn", "fresh"));
+  EXPECT_EQ(save.ReadData("UserData.zarn"), "fresh");
+  auto files = FilesIn(host.dataDir());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(ReadBytes(host.dataDir() / files[1]), damaged);  // "UserData.zarn.corrupt-..." sorts second
+}
+
 }  // namespace
