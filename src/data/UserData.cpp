@@ -13,32 +13,31 @@ namespace {
 
 using json = nlohmann::json;
 
-[[noreturn]] void Refuse(const std::string& where, const std::string& problem) {
-  throw std::runtime_error("member '" + where + "' " + problem);
+// Where a value sits, put together only when there is something to report.
+struct Where {
+  std::string_view a, b, c, d;
+  std::string Text() const { return std::string(a).append(b).append(c).append(d); }
+};
+
+[[noreturn]] void Refuse(const Where& where, const std::string& problem) {
+  throw std::runtime_error("member '" + where.Text() + "' " + problem);
 }
 
 std::string Shown(const json& v) { return v.is_number() ? v.dump() : std::string(v.type_name()); }
 
-// The member, or nullptr when it is absent or null (the field keeps its
-// first-start value then).
-const json* Member(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-bool ReadBool(const json& v, const std::string& where) {
+bool ReadBool(const json& v, const Where& where) {
   if (!v.is_boolean()) Refuse(where, "should be true or false but is " + Shown(v));
   return v.get<bool>();
 }
 
-std::string ReadText(const json& v, const std::string& where) {
+std::string ReadText(json& v, const Where& where) {
   if (!v.is_string()) Refuse(where, "should be a string but is " + Shown(v));
-  return v.get<std::string>();
+  return std::move(v.get_ref<std::string&>());
 }
 
 // A whole number within 32 bits; a number written with a fraction part of
 // zero ("2.0") counts as whole.
-std::int32_t ReadInt32(const json& v, const std::string& where) {
+std::int32_t ReadInt32(const json& v, const Where& where) {
   constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
   constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
   const auto outside = [&] { Refuse(where, "is " + v.dump() + ", which does not fit a 32-bit integer"); };
@@ -62,7 +61,7 @@ std::int32_t ReadInt32(const json& v, const std::string& where) {
 
 // A number kept in [lo, hi]: a value outside is brought to the nearer end,
 // and a fraction is dropped.
-std::int32_t ReadClamped(const json& v, const std::string& where, std::int32_t lo, std::int32_t hi) {
+std::int32_t ReadClamped(const json& v, const Where& where, std::int32_t lo, std::int32_t hi) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     return u > static_cast<std::uint64_t>(hi) ? hi : std::max(lo, static_cast<std::int32_t>(u));
@@ -80,61 +79,162 @@ std::int32_t ReadClamped(const json& v, const std::string& where, std::int32_t l
   Refuse(where, "should be a number but is " + Shown(v));
 }
 
-// The member names of the top-level "Levels" object in the order the text
-// lists them (the tree of the parsed text keeps its members sorted).
-class LevelOrder final : public nlohmann::json_sax<json> {
+// Builds the record straight from the parser's events, in one pass and
+// without a tree: the time is linear in the text, and the levels keep the
+// file's order. A repeated member replaces the earlier one, as it would in a
+// tree (a repeated level keeps its first place). Unknown members are skipped.
+class RecordReader final : public nlohmann::json_sax<json> {
  public:
-  std::vector<std::string> ids;
+  explicit RecordReader(UserData& d) : m_D(d) {}
 
-  bool start_object(std::size_t) override {
-    ++m_Depth;
-    if (m_Depth == 2 && m_RootMemberIsLevels) m_InLevels = true;
-    return true;
-  }
-  bool end_object() override {
-    if (m_Depth == 2) m_InLevels = false;
-    --m_Depth;
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    ++m_Depth;
-    return true;
-  }
-  bool end_array() override {
-    --m_Depth;
-    return true;
-  }
+  bool null() override { return Scalar(json()); }
+  bool boolean(bool b) override { return Scalar(json(b)); }
+  bool number_integer(number_integer_t i) override { return Scalar(json(i)); }
+  bool number_unsigned(number_unsigned_t u) override { return Scalar(json(u)); }
+  bool number_float(number_float_t x, const string_t&) override { return Scalar(json(x)); }
+  bool string(string_t& s) override { return Scalar(json(std::move(s))); }
+  bool binary(binary_t&) override { return Scalar(json()); }
+
+  bool start_object(std::size_t) override { return Container(json::value_t::object); }
+  bool start_array(std::size_t) override { return Container(json::value_t::array); }
+  bool end_object() override { return End(); }
+  bool end_array() override { return End(); }
+
   bool key(string_t& k) override {
-    if (m_Depth == 1) m_RootMemberIsLevels = k == "Levels";
-    else if (m_Depth == 2 && m_InLevels) ids.push_back(k);
+    if (m_Skip > 0) return true;
+    if (m_At == At::Levels) m_LevelId = std::move(k);
+    else m_Key = std::move(k);
     return true;
   }
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    throw engine::JsonTextError(std::string("malformed JSON: ") + e.what());
+  }
 
  private:
-  int m_Depth = 0;
-  bool m_RootMemberIsLevels = false;
-  bool m_InLevels = false;
-};
+  enum class At { Start, Root, Achievements, Levels, Level, Done };
 
-UserLevelData ReadLevel(const std::string& id, const json& v) {
-  const std::string where = "Levels." + id;
-  if (!v.is_object()) Refuse(where, "should be an object but is " + Shown(v));
-  UserLevelData l;
-  if (const json* m = Member(v, "ID")) l.ID = ReadText(*m, where + ".ID");
-  if (const json* m = Member(v, "Type")) l.Type = ReadInt32(*m, where + ".Type");
-  if (const json* m = Member(v, "IsTip")) l.IsTip = ReadBool(*m, where + ".IsTip");
-  if (const json* m = Member(v, "IsAnswer")) l.IsAnswer = ReadBool(*m, where + ".IsAnswer");
-  if (l.ID.empty()) l.ID = id;
-  return l;
-}
+  Where RootMember() const { return {m_Key}; }
+  Where LevelMember() const { return {"Levels.", m_LevelId, ".", m_Key}; }
+
+  bool Scalar(json v) {
+    if (m_Skip > 0) return true;
+    switch (m_At) {
+      case At::Start:
+        throw std::runtime_error(std::string("the player record is not a JSON object but ") + v.type_name());
+      case At::Root: RootValue(v); break;
+      case At::Achievements: {
+        const std::string index = "[" + std::to_string(m_D.Achievements.size()) + "]";
+        m_D.Achievements.push_back(ReadInt32(v, {"Achievements", index}));
+        break;
+      }
+      case At::Levels: Refuse({"Levels.", m_LevelId}, "should be an object but is " + Shown(v));
+      case At::Level: LevelValue(v); break;
+      case At::Done: break;
+    }
+    return true;
+  }
+
+  void RootValue(json& v) {
+    if (m_Key == "IsFirst") m_D.IsFirst = v.is_null() ? UserData{}.IsFirst : ReadBool(v, RootMember());
+    else if (m_Key == "IsGuide") m_D.IsGuide = v.is_null() ? UserData{}.IsGuide : ReadBool(v, RootMember());
+    else if (m_Key == "IsSound") m_D.IsSound = v.is_null() ? UserData{}.IsSound : ReadBool(v, RootMember());
+    else if (m_Key == "SoundVolume")
+      m_D.SoundVolume =
+          v.is_null() ? UserData{}.SoundVolume : ReadClamped(v, RootMember(), 0, UserData::kMaxSoundVolume);
+    else if (m_Key == "pageNum")
+      m_D.pageNum = v.is_null() ? UserData{}.pageNum : ReadClamped(v, RootMember(), 0, UserData::kLastPage);
+    else if (m_Key == "Levels") {
+      if (!v.is_null()) Refuse(RootMember(), "should be an object but is " + Shown(v));
+      m_D.Levels = UserLevelMap();
+    } else if (m_Key == "Achievements") {
+      if (!v.is_null()) Refuse(RootMember(), "should be an array but is " + Shown(v));
+      m_D.Achievements.clear();
+    }
+  }
+
+  void LevelValue(json& v) {
+    UserLevelData& l = *m_Level;
+    if (m_Key == "ID") l.ID = v.is_null() ? std::string() : ReadText(v, LevelMember());
+    else if (m_Key == "Type") l.Type = v.is_null() ? UserLevelData{}.Type : ReadInt32(v, LevelMember());
+    else if (m_Key == "IsTip") l.IsTip = v.is_null() ? false : ReadBool(v, LevelMember());
+    else if (m_Key == "IsAnswer") l.IsAnswer = v.is_null() ? false : ReadBool(v, LevelMember());
+  }
+
+  bool Container(json::value_t type) {
+    json shape(type);
+    if (m_Skip > 0) {
+      ++m_Skip;
+      return true;
+    }
+    switch (m_At) {
+      case At::Start:
+        if (type != json::value_t::object)
+          throw std::runtime_error(std::string("the player record is not a JSON object but ") + shape.type_name());
+        m_At = At::Root;
+        break;
+      case At::Root:
+        if (m_Key == "Levels") {
+          if (type != json::value_t::object) Refuse(RootMember(), "should be an object but is array");
+          m_D.Levels = UserLevelMap();
+          m_At = At::Levels;
+        } else if (m_Key == "Achievements") {
+          if (type != json::value_t::array) Refuse(RootMember(), "should be an array but is object");
+          m_D.Achievements.clear();
+          m_At = At::Achievements;
+        } else if (m_Key == "IsFirst" || m_Key == "IsGuide" || m_Key == "IsSound" || m_Key == "SoundVolume" ||
+                   m_Key == "pageNum") {
+          RootValue(shape);  // refused: these take plain values
+        } else {
+          m_Skip = 1;
+        }
+        break;
+      case At::Achievements: Scalar(shape); break;
+      case At::Levels:
+        if (type != json::value_t::object) Refuse({"Levels.", m_LevelId}, "should be an object but is array");
+        m_Level = &m_D.Levels[m_LevelId];
+        *m_Level = UserLevelData{};
+        m_Key.clear();
+        m_At = At::Level;
+        break;
+      case At::Level:
+        if (m_Key == "ID" || m_Key == "Type" || m_Key == "IsTip" || m_Key == "IsAnswer") {
+          LevelValue(shape);  // refused: these take plain values
+        } else {
+          m_Skip = 1;
+        }
+        break;
+      case At::Done: break;
+    }
+    return true;
+  }
+
+  bool End() {
+    if (m_Skip > 0) {
+      --m_Skip;
+      return true;
+    }
+    switch (m_At) {
+      case At::Level:
+        if (m_Level->ID.empty()) m_Level->ID = m_LevelId;
+        m_At = At::Levels;
+        break;
+      case At::Levels:
+      case At::Achievements: m_At = At::Root; break;
+      case At::Root: m_At = At::Done; break;
+      case At::Start:
+      case At::Done: break;
+    }
+    return true;
+  }
+
+  UserData& m_D;
+  At m_At = At::Start;
+  int m_Skip = 0;        // depth inside a skipped member's value
+  std::string m_Key;     // the current member of the record or of a level
+  std::string m_LevelId; // the current level's name
+  UserLevelData* m_Level = nullptr;
+};
 
 void AppendBool(std::string& out, bool b) { out += b ? "true" : "false"; }
 void AppendText(std::string& out, const std::string& s) { out += json(s).dump(); }
@@ -178,42 +278,11 @@ std::string ToJsonText(const UserData& d) {
 }
 
 UserData UserDataFromJsonText(std::string_view text) {
-  json j;
-  try {
-    j = engine::ParseJsonText(text);  // refuses deep nesting before building anything
-  } catch (const engine::JsonTextError&) {
-    throw;
-  } catch (const json::exception& e) {
-    throw std::runtime_error(e.what());  // e.g. a number beyond a double's range
-  }
-  if (!j.is_object()) throw std::runtime_error(std::string("the player record is not a JSON object but ") + j.type_name());
-
+  // The same nesting limit as every other file, checked before parsing.
+  if (engine::JsonNestingDepth(text) > engine::kMaxJsonDepth)
+    throw engine::JsonTextError("nesting deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
   UserData d;
-  if (const json* v = Member(j, "IsFirst")) d.IsFirst = ReadBool(*v, "IsFirst");
-  if (const json* v = Member(j, "IsGuide")) d.IsGuide = ReadBool(*v, "IsGuide");
-  if (const json* v = Member(j, "SoundVolume")) d.SoundVolume = ReadClamped(*v, "SoundVolume", 0, UserData::kMaxSoundVolume);
-  if (const json* v = Member(j, "IsSound")) d.IsSound = ReadBool(*v, "IsSound");
-  if (const json* v = Member(j, "pageNum")) d.pageNum = ReadClamped(*v, "pageNum", 0, UserData::kLastPage);
-  if (const json* v = Member(j, "Achievements")) {
-    if (!v->is_array()) Refuse("Achievements", "should be an array but is " + Shown(*v));
-    d.Achievements.reserve(std::max<std::size_t>(64, v->size()));
-    for (std::size_t i = 0; i < v->size(); ++i)
-      d.Achievements.push_back(ReadInt32((*v)[i], "Achievements[" + std::to_string(i) + "]"));
-  }
-  if (const json* v = Member(j, "Levels")) {
-    if (!v->is_object()) Refuse("Levels", "should be an object but is " + Shown(*v));
-    if (!v->empty()) {
-      // The order of the levels is the file's; a second pass over the text
-      // finds it (the text is known to be sound by now).
-      LevelOrder order;
-      json::sax_parse(text, &order);
-      for (const std::string& id : order.ids) {
-        if (d.Levels.contains(id)) continue;  // a repeated name: one entry, the last value
-        auto it = v->find(id);
-        if (it == v->end()) continue;  // from an earlier "Levels" member that a later one replaced
-        d.Levels[id] = ReadLevel(id, *it);
-      }
-    }
-  }
+  RecordReader reader(d);
+  json::sax_parse(text, &reader);  // throws on malformed text
   return d;
 }
