@@ -33,7 +33,15 @@ TEST(UserData, RoundTripKeepsLevelsInTheOrderTheyOpened) {
   EXPECT_EQ(order, (std::vector<std::string>{"10", "2", "7"}));
 }
 
-TEST(UserData, MissingMembersKeepTheirFirstStartValues) {
+TEST(UserData, MissingNullAndUnknownMembersKeepTheFirstStartValues) {
+  UserData n = UserDataFromJsonText(
+      R"({"Unknown":[{"Levels":{"x":{}}},[[1]]],"IsFirst":false,"IsFirst":null,"pageNum":null,"Levels":null,)"
+      R"("More":{"Achievements":[1]}})");
+  EXPECT_TRUE(n.IsFirst);
+  EXPECT_EQ(n.pageNum, 0);
+  EXPECT_TRUE(n.Levels.empty());
+  EXPECT_TRUE(n.Achievements.empty());
+
   UserData d = UserDataFromJsonText("{}");
   EXPECT_TRUE(d.IsFirst);
   EXPECT_EQ(d.SoundVolume, 60);
@@ -143,6 +151,11 @@ TEST(UserData, TextThatIsNotARecordIsRefusedNamingTheMember) {
       {R"({"pageNum":true})", "member 'pageNum' should be a number but is boolean"},
       {R"({"IsFirst":"yes"})", "member 'IsFirst' should be true or false but is string"},
       {R"({"SoundVolume":1e400})", "number overflow"},
+      {R"({"Achievements":[[1]]})", "member 'Achievements[0]' should be an integer but is array"},
+      {R"({"Levels":{"a":null}})", "member 'Levels.a' should be an object but is null"},
+      {R"({"Levels":{"a":{"Type":[]}}})", "member 'Levels.a.Type' should be an integer but is array"},
+      {R"({"IsFirst":{}})", "member 'IsFirst' should be true or false but is object"},
+      {R"({"Levels":{}} trailing)", "malformed JSON"},
       {"[1,2]", "not a JSON object but array"},
       {"", "malformed JSON"},
       {"{not json", "malformed JSON"},
