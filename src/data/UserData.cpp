@@ -102,8 +102,10 @@ class RecordReader final : public nlohmann::json_sax<json> {
 
   bool key(string_t& k) override {
     if (m_Skip > 0) return true;
-    if (m_At == At::Levels) m_LevelId = std::move(k);
-    else m_Key = std::move(k);
+    if (m_At == At::Levels)
+      m_LevelId = std::move(k);
+    else
+      m_Key = std::move(k);
     return true;
   }
 
@@ -122,23 +124,32 @@ class RecordReader final : public nlohmann::json_sax<json> {
     switch (m_At) {
       case At::Start:
         throw std::runtime_error(std::string("the player record is not a JSON object but ") + v.type_name());
-      case At::Root: RootValue(v); break;
+      case At::Root:
+        RootValue(v);
+        break;
       case At::Achievements: {
         const std::string index = "[" + std::to_string(m_D.Achievements.size()) + "]";
         m_D.Achievements.push_back(ReadInt32(v, {"Achievements", index}));
         break;
       }
-      case At::Levels: Refuse({"Levels.", m_LevelId}, "should be an object but is " + Shown(v));
-      case At::Level: LevelValue(v); break;
-      case At::Done: break;
+      case At::Levels:
+        Refuse({"Levels.", m_LevelId}, "should be an object but is " + Shown(v));
+      case At::Level:
+        LevelValue(v);
+        break;
+      case At::Done:
+        break;
     }
     return true;
   }
 
   void RootValue(json& v) {
-    if (m_Key == "IsFirst") m_D.IsFirst = v.is_null() ? UserData{}.IsFirst : ReadBool(v, RootMember());
-    else if (m_Key == "IsGuide") m_D.IsGuide = v.is_null() ? UserData{}.IsGuide : ReadBool(v, RootMember());
-    else if (m_Key == "IsSound") m_D.IsSound = v.is_null() ? UserData{}.IsSound : ReadBool(v, RootMember());
+    if (m_Key == "IsFirst")
+      m_D.IsFirst = v.is_null() ? UserData{}.IsFirst : ReadBool(v, RootMember());
+    else if (m_Key == "IsGuide")
+      m_D.IsGuide = v.is_null() ? UserData{}.IsGuide : ReadBool(v, RootMember());
+    else if (m_Key == "IsSound")
+      m_D.IsSound = v.is_null() ? UserData{}.IsSound : ReadBool(v, RootMember());
     else if (m_Key == "SoundVolume")
       m_D.SoundVolume =
           v.is_null() ? UserData{}.SoundVolume : ReadClamped(v, RootMember(), 0, UserData::kMaxSoundVolume);
@@ -155,10 +166,14 @@ class RecordReader final : public nlohmann::json_sax<json> {
 
   void LevelValue(json& v) {
     UserLevelData& l = *m_Level;
-    if (m_Key == "ID") l.ID = v.is_null() ? std::string() : ReadText(v, LevelMember());
-    else if (m_Key == "Type") l.Type = v.is_null() ? UserLevelData{}.Type : ReadInt32(v, LevelMember());
-    else if (m_Key == "IsTip") l.IsTip = v.is_null() ? false : ReadBool(v, LevelMember());
-    else if (m_Key == "IsAnswer") l.IsAnswer = v.is_null() ? false : ReadBool(v, LevelMember());
+    if (m_Key == "ID")
+      l.ID = v.is_null() ? std::string() : ReadText(v, LevelMember());
+    else if (m_Key == "Type")
+      l.Type = v.is_null() ? UserLevelData{}.Type : ReadInt32(v, LevelMember());
+    else if (m_Key == "IsTip")
+      l.IsTip = v.is_null() ? false : ReadBool(v, LevelMember());
+    else if (m_Key == "IsAnswer")
+      l.IsAnswer = v.is_null() ? false : ReadBool(v, LevelMember());
   }
 
   bool Container(json::value_t type) {
@@ -189,7 +204,9 @@ class RecordReader final : public nlohmann::json_sax<json> {
           m_Skip = 1;
         }
         break;
-      case At::Achievements: Scalar(shape); break;
+      case At::Achievements:
+        Scalar(shape);
+        break;
       case At::Levels:
         if (type != json::value_t::object) Refuse({"Levels.", m_LevelId}, "should be an object but is array");
         m_Level = &m_D.Levels[m_LevelId];
@@ -204,7 +221,8 @@ class RecordReader final : public nlohmann::json_sax<json> {
           m_Skip = 1;
         }
         break;
-      case At::Done: break;
+      case At::Done:
+        break;
     }
     return true;
   }
@@ -220,19 +238,24 @@ class RecordReader final : public nlohmann::json_sax<json> {
         m_At = At::Levels;
         break;
       case At::Levels:
-      case At::Achievements: m_At = At::Root; break;
-      case At::Root: m_At = At::Done; break;
+      case At::Achievements:
+        m_At = At::Root;
+        break;
+      case At::Root:
+        m_At = At::Done;
+        break;
       case At::Start:
-      case At::Done: break;
+      case At::Done:
+        break;
     }
     return true;
   }
 
   UserData& m_D;
   At m_At = At::Start;
-  int m_Skip = 0;        // depth inside a skipped member's value
-  std::string m_Key;     // the current member of the record or of a level
-  std::string m_LevelId; // the current level's name
+  int m_Skip = 0;         // depth inside a skipped member's value
+  std::string m_Key;      // the current member of the record or of a level
+  std::string m_LevelId;  // the current level's name
   UserLevelData* m_Level = nullptr;
 };
 

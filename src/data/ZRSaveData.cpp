@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "data/ZREncrypt.h"
@@ -83,8 +83,8 @@ int CreateTemp(const fs::path& temp, fs::path& used, std::string& error) {
     return -1;
   }
   used = pattern;
-  engine::Log::Warningf("The stale entry '{}' cannot be removed ({}); writing through '{}' instead", temp.string(),
-                        why, used.string());
+  engine::Log::Warningf("The stale entry '{}' cannot be removed ({}); writing through '{}' instead", temp.string(), why,
+                        used.string());
   return fd;
 }
 
@@ -231,8 +231,7 @@ fs::path ZRSaveData::SetAside(const fs::path& file) const {
   if (why) {
     // The entry stays where it is, and WriteData will not replace it until
     // it has been set aside.
-    engine::Log::Errorf("Cannot set aside unreadable save file '{}' as '{}': {}", file.string(), target.string(),
-                        *why);
+    engine::Log::Errorf("Cannot set aside unreadable save file '{}' as '{}': {}", file.string(), target.string(), *why);
     return {};
   }
   return target;
@@ -276,9 +275,10 @@ ZRLoadResult ZRSaveData::Load(std::string_view name, const Acceptor& accept) {
                           path.string(), problem, result.keptAs.string());
   } else {
     m_NotSetAside.insert(path);
-    engine::Log::Warningf("Save file '{}' is unreadable ({}); starting from a fresh record, which is not saved "
-                          "while that file is in the way",
-                          path.string(), problem);
+    engine::Log::Warningf(
+        "Save file '{}' is unreadable ({}); starting from a fresh record, which is not saved "
+        "while that file is in the way",
+        path.string(), problem);
   }
   return result;
 }

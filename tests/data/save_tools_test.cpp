@@ -28,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The executables of the same build: <build>/app/ beside <build>/tests/.
-fs::path Built(const char* name) { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / name; }
+fs::path Built(const char* name) {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / name;
+}
 
 struct RunResult {
   bool hung = false;
@@ -40,7 +42,7 @@ struct RunResult {
 // Runs `exe` with `args`, feeding `input`, under an optional file-size limit;
 // a run that takes longer than the deadline is killed and marked hung.
 RunResult RunProcess(const fs::path& exe, const std::vector<std::string>& args, std::string_view input = {},
-              std::optional<rlim_t> fileSizeLimit = {}) {
+                     std::optional<rlim_t> fileSizeLimit = {}) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");

@@ -42,8 +42,7 @@ const ReadCase kReadCases[] = {
      },
      Resources::kMaxFileBytes, "through", nullptr},
     {"FileAtTheLimit", [](const fs::path& p) { WriteFile(p, "12345"); }, 5, "12345", nullptr},
-    {"FileAboveTheLimit", [](const fs::path& p) { WriteFile(p, "123456"); }, 5, nullptr,
-     "it is larger than 5 bytes"},
+    {"FileAboveTheLimit", [](const fs::path& p) { WriteFile(p, "123456"); }, 5, nullptr, "it is larger than 5 bytes"},
     {"SparseFileAboveTheDefaultLimit",
      [](const fs::path& p) {
        WriteFile(p, "");
@@ -53,8 +52,7 @@ const ReadCase kReadCases[] = {
     // Reports size 0 and yields more: the limit holds for what is read too.
     {"ProcFileThatHidesItsSize", [](const fs::path& p) { fs::create_symlink("/proc/self/status", p); }, 16, nullptr,
      "it is larger than 16 bytes"},
-    {"Missing", [](const fs::path&) {}, Resources::kMaxFileBytes, nullptr,
-     "cannot open it: No such file or directory"},
+    {"Missing", [](const fs::path&) {}, Resources::kMaxFileBytes, nullptr, "cannot open it: No such file or directory"},
     {"Directory", [](const fs::path& p) { fs::create_directory(p); }, Resources::kMaxFileBytes, nullptr,
      "it is a directory, not a regular file"},
     {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, Resources::kMaxFileBytes, nullptr,
@@ -65,8 +63,8 @@ const ReadCase kReadCases[] = {
        fs::create_symlink(p.string() + ".fifo", p);
      },
      Resources::kMaxFileBytes, nullptr, "it is a FIFO, not a regular file"},
-    {"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, Resources::kMaxFileBytes,
-     nullptr, "it is a character device, not a regular file"},
+    {"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, Resources::kMaxFileBytes, nullptr,
+     "it is a character device, not a regular file"},
 };
 
 class ReadFileTest : public ::testing::TestWithParam<ReadCase> {
