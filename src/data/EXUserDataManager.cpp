@@ -27,32 +27,27 @@ void EXUserDataManager::Init(std::string_view dataName) {
   Zarn::ZRSaveData& store = Zarn::ZRSaveData::SP();
   store.Init(engine::Application::identifier());
 
-  if (!store.isExists(m_DataName)) {
-    firstInit();
-    return;
-  }
-  // A file that does not decipher or parse is kept aside by the store and the
-  // game starts from a fresh record, rather than failing or overwriting it.
-  Zarn::ZRLoadResult loaded = store.Load(m_DataName, [](const std::string& text, std::string& problem) {
-    try {
-      UserDataFromJsonText(text);
-      return true;
-    } catch (const std::exception& e) {
-      problem = e.what();
-      return false;
-    }
+  // A file that cannot be read, deciphered or parsed (or is no file at all)
+  // is set aside by the store and the game starts from a fresh record,
+  // rather than failing or overwriting it.
+  UserData read;
+  Zarn::ZRLoadResult loaded = store.Load(m_DataName, [&read](const std::string& text, std::string&) {
+    read = UserDataFromJsonText(text);  // a throw names the problem
+    return true;
   });
-  if (loaded.status == Zarn::ZRLoadStatus::Loaded) {
-    createUserData(loaded.text);
-  } else {
-    engine::Log::Warningf("The save file {} could not be read ({}); starting from a new record", m_DataName,
-                          loaded.problem);
-    firstInit();
+  switch (loaded.status) {
+    case Zarn::ZRLoadStatus::Loaded: createUserData(std::move(read)); break;
+    case Zarn::ZRLoadStatus::Missing: firstInit(); break;
+    case Zarn::ZRLoadStatus::Corrupt:
+      engine::Log::Warningf("The save file {} could not be read ({}); starting from a new record", m_DataName,
+                            loaded.problem);
+      firstInit();
+      break;
   }
 }
 
-void EXUserDataManager::createUserData(const std::string& text) {
-  m_UserData = UserDataFromJsonText(text);
+void EXUserDataManager::createUserData(UserData&& data) {
+  m_UserData = std::move(data);
   if (auto* audio = Zarn::ZRAudioManager::SP()) {
     int v = m_UserData.IsSound ? 0 : m_UserData.SoundVolume;
     audio->SetMusicVolume(v);

@@ -54,7 +54,7 @@ class EXUserDataManager : public Zarn::ZRSingleton<EXUserDataManager> {
 
   void requestSave();
   void exeSaveUserData();
-  void createUserData(const std::string& text);
+  void createUserData(UserData&& data);
   void firstInit();
   void addLevelData(const std::string& wonLevelID);
   void addFixedNum();

@@ -30,7 +30,16 @@ namespace json_field_detail {
                          (v.is_number_float() ? std::string("a number with a fraction") : std::string(v.type_name())));
 }
 
+[[noreturn]] inline void DoesNotFit(std::string_view where, const nlohmann::json& v, std::string_view type) {
+  throw ZRJsonFieldError("member '" + std::string(where) + "': " + v.dump() + " does not fit a " + std::string(type));
+}
+
 inline void ReadValue(const nlohmann::json& v, std::string_view where, std::int32_t& out) {
+  if (v.is_number_float()) {
+    const double x = v.get<double>();
+    if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
+      DoesNotFit(where, v, "32-bit integer");
+  }
   if (!v.is_number_integer()) Mismatch(where, "an integer", v);
   if (v.is_number_unsigned()) {
     auto u = v.get<std::uint64_t>();
@@ -61,7 +70,11 @@ inline void ReadValue(const nlohmann::json& v, std::string_view where, double& o
 
 inline void ReadValue(const nlohmann::json& v, std::string_view where, float& out) {
   if (!v.is_number()) Mismatch(where, "a number", v);
-  out = v.get<float>();
+  const double x = v.get<double>();
+  // Narrowing a double beyond a float's range is undefined.
+  if (x < std::numeric_limits<float>::lowest() || x > std::numeric_limits<float>::max())
+    DoesNotFit(where, v, "32-bit floating-point number");
+  out = static_cast<float>(x);
 }
 
 inline void ReadValue(const nlohmann::json& v, std::string_view where, std::string& out) {

@@ -1,18 +1,19 @@
 #include "data/ZRSaveData.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "data/ZREncrypt.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 
 namespace Zarn {
 
@@ -45,17 +46,46 @@ class FileDescriptor {
 };
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open: " + ErrnoText(errno);
-    return std::nullopt;
+  auto text = engine::Resources::TryReadFile(path, ZRSaveData::kMaxFileBytes, error);
+  if (!text) return std::nullopt;
+  return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+// Anything at all at `path`, without following a final link.
+bool EntryExists(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  // An entry that cannot even be looked at (no permission) is treated as
+  // present, so that nothing is written over it unseen.
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
+// Opens a new, empty temporary file for writing: `temp` when a stale entry
+// there can be removed, otherwise a fresh unique name beside it. O_EXCL and
+// O_NOFOLLOW make sure no link and no existing file is ever written through.
+int CreateTemp(const fs::path& temp, fs::path& used, std::string& error) {
+  used = temp;
+  if (::unlink(temp.c_str()) == 0 || errno == ENOENT) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      error = "cannot create '" + temp.string() + "': " + ErrnoText(errno);
+      return -1;
+    }
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read: " + ErrnoText(errno);
-    return std::nullopt;
+  // Something that cannot be removed (a directory) holds the usual name, or
+  // another entry appeared there just now.
+  const std::string why = ErrnoText(errno);
+  std::string pattern = temp.string() + "-XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // O_EXCL, mode 0600
+  if (fd < 0) {
+    error = "cannot create a temporary file beside '" + temp.string() + "': " + ErrnoText(errno);
+    return -1;
   }
-  return bytes;
+  used = pattern;
+  engine::Log::Warningf("The stale entry '{}' cannot be removed ({}); writing through '{}' instead", temp.string(), why,
+                        used.string());
+  return fd;
 }
 
 std::string UtcStamp() {
@@ -93,10 +123,7 @@ fs::path ZRSaveData::dataFolder() const {
 
 fs::path ZRSaveData::PathOf(std::string_view name) const { return dataFolder() / fs::path(std::string(name)); }
 
-bool ZRSaveData::isExists(std::string_view name) const {
-  std::error_code ec;
-  return fs::exists(PathOf(name), ec);
-}
+bool ZRSaveData::isExists(std::string_view name) const { return EntryExists(PathOf(name)); }
 
 std::optional<std::string> ZRSaveData::Fault(ZRSaveStep step, const fs::path& file) const {
   if (!m_FaultInjector) return std::nullopt;
@@ -107,13 +134,28 @@ bool ZRSaveData::WriteData(std::string_view name, std::string_view data) {
   const fs::path folder = dataFolder();
   const fs::path path = PathOf(name);
   const fs::path temp = fs::path(path).concat(".tmp");
-  const std::vector<std::uint8_t> cipher = ZREncrypt::Encrypt(data, m_bkey);
+  fs::path used = temp;  // the temporary file actually written
 
   auto fail = [&](const std::string& why, bool removeTemp) {
-    if (removeTemp) ::unlink(temp.c_str());
+    if (removeTemp) ::unlink(used.c_str());
     engine::Log::Errorf("Failed to write save file '{}': {}; the previous file is left as it was", path.string(), why);
     return false;
   };
+
+  if (m_NotSetAside.contains(path)) {
+    // Writing now would replace an unreadable file that was never kept.
+    if (EntryExists(path) && SetAside(path).empty())
+      return fail("the unreadable file there could not be set aside, so it is not replaced", false);
+    m_NotSetAside.erase(path);
+  }
+
+  const std::vector<std::uint8_t> cipher = ZREncrypt::Encrypt(data, m_bkey);
+  if (cipher.size() > kMaxFileBytes) {
+    // The game could not read it back.
+    return fail("the record takes " + std::to_string(cipher.size()) + " bytes, more than the " +
+                    std::to_string(kMaxFileBytes >> 20) + " MiB a save file may hold",
+                false);
+  }
 
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -121,27 +163,30 @@ bool ZRSaveData::WriteData(std::string_view name, std::string_view data) {
     if (ec) return fail("cannot create folder '" + folder.string() + "': " + ec.message(), false);
   }
 
-  if (auto why = Fault(ZRSaveStep::WriteTemp, temp)) return fail(*why, true);
-  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return fail("cannot create '" + temp.string() + "': " + ErrnoText(errno), false);
+  if (auto why = Fault(ZRSaveStep::WriteTemp, temp)) return fail(*why, false);
+  std::string createError;
+  FileDescriptor fd(CreateTemp(temp, used, createError));
+  if (fd.get() < 0) return fail(createError, false);
   std::size_t written = 0;
   while (written < cipher.size()) {
+    // A file-size limit makes this fail with EFBIG (the game ignores SIGXFSZ).
     ssize_t n = ::write(fd.get(), cipher.data() + written, cipher.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail("cannot write '" + temp.string() + "': " + ErrnoText(errno), true);
+      return fail("cannot write '" + used.string() + "': " + ErrnoText(errno), true);
     }
     written += static_cast<std::size_t>(n);
   }
 
-  if (auto why = Fault(ZRSaveStep::SyncTemp, temp)) return fail(*why, true);
-  if (::fsync(fd.get()) != 0) return fail("cannot sync '" + temp.string() + "': " + ErrnoText(errno), true);
+  if (auto why = Fault(ZRSaveStep::SyncTemp, used)) return fail(*why, true);
+  if (::fsync(fd.get()) != 0) return fail("cannot sync '" + used.string() + "': " + ErrnoText(errno), true);
   // Some file systems report a failed delayed write only at close.
-  if (int err = fd.Close(); err != 0) return fail("cannot close '" + temp.string() + "': " + ErrnoText(err), true);
+  if (int err = fd.Close(); err != 0) return fail("cannot close '" + used.string() + "': " + ErrnoText(err), true);
 
   if (auto why = Fault(ZRSaveStep::Rename, path)) return fail(*why, true);
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    return fail("cannot replace it with '" + temp.string() + "': " + ErrnoText(errno), true);
+  // rename replaces a link at `path` itself, never the file it points to.
+  if (::rename(used.c_str(), path.c_str()) != 0) {
+    return fail("cannot replace it with '" + used.string() + "': " + ErrnoText(errno), true);
   }
 
   // The new file is in place now; a failed folder sync only weakens the
@@ -160,12 +205,11 @@ bool ZRSaveData::WriteData(std::string_view name, std::string_view data) {
 
 std::string ZRSaveData::ReadData(std::string_view name) const {
   const fs::path path = PathOf(name);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return {};
+  if (!EntryExists(path)) return {};
   std::string error;
   auto bytes = ReadWholeFile(path, error);
   if (!bytes) {
-    engine::Log::Warningf("Save file '{}' {}", path.string(), error);
+    engine::Log::Warningf("Save file '{}' cannot be read: {}", path.string(), error);
     return {};
   }
   auto text = ZREncrypt::DecryptToString(*bytes, m_bkey);
@@ -178,15 +222,16 @@ std::string ZRSaveData::ReadData(std::string_view name) const {
 
 fs::path ZRSaveData::SetAside(const fs::path& file) const {
   const std::string base = file.string() + ".corrupt-" + UtcStamp();
-  std::error_code ec;
   fs::path target = base;
-  for (int i = 2; fs::exists(target, ec); ++i) target = base + "-" + std::to_string(i);
-  if (::rename(file.c_str(), target.c_str()) != 0) {
-    // The file stays where it is. A rename within the folder fails only when
-    // the folder refuses changes, and then the next write fails too, so the
-    // old data is not overwritten either way.
-    engine::Log::Errorf("Cannot set aside unreadable save file '{}' as '{}': {}", file.string(), target.string(),
-                        ErrnoText(errno));
+  for (int i = 2; EntryExists(target); ++i) target = base + "-" + std::to_string(i);
+  // rename moves the entry itself, whatever it is (a file, a link, a
+  // directory, a FIFO), and never opens or follows it.
+  std::optional<std::string> why = Fault(ZRSaveStep::SetAside, file);
+  if (!why && ::rename(file.c_str(), target.c_str()) != 0) why = ErrnoText(errno);
+  if (why) {
+    // The entry stays where it is, and WriteData will not replace it until
+    // it has been set aside.
+    engine::Log::Errorf("Cannot set aside unreadable save file '{}' as '{}': {}", file.string(), target.string(), *why);
     return {};
   }
   return target;
@@ -195,8 +240,7 @@ fs::path ZRSaveData::SetAside(const fs::path& file) const {
 ZRLoadResult ZRSaveData::Load(std::string_view name, const Acceptor& accept) {
   ZRLoadResult result;
   const fs::path path = PathOf(name);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return result;
+  if (!EntryExists(path)) return result;
 
   std::string problem;
   if (auto bytes = ReadWholeFile(path, problem)) {
@@ -212,6 +256,7 @@ ZRLoadResult ZRSaveData::Load(std::string_view name, const Acceptor& accept) {
         if (!ok && problem.empty()) problem = "the content is not a valid record";
       }
       if (ok) {
+        m_NotSetAside.erase(path);
         result.status = ZRLoadStatus::Loaded;
         result.text = std::move(*text);
         return result;
@@ -225,8 +270,15 @@ ZRLoadResult ZRSaveData::Load(std::string_view name, const Acceptor& accept) {
   result.problem = problem;
   result.keptAs = SetAside(path);
   if (!result.keptAs.empty()) {
+    m_NotSetAside.erase(path);
     engine::Log::Warningf("Save file '{}' is unreadable ({}); kept as '{}', starting from a fresh record",
                           path.string(), problem, result.keptAs.string());
+  } else {
+    m_NotSetAside.insert(path);
+    engine::Log::Warningf(
+        "Save file '{}' is unreadable ({}); starting from a fresh record, which is not saved "
+        "while that file is in the way",
+        path.string(), problem);
   }
   return result;
 }

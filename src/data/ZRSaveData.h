@@ -7,19 +7,27 @@
 // folder, is synced, and is renamed over the old file, so a crash or a full
 // disk never leaves a truncated save. A save that exists but cannot be read
 // is set aside under a telling name instead of being overwritten (Load).
+//
+// Only a regular file (or a link to one) of at most kMaxFileBytes is read;
+// anything else at a save's path (a directory, a FIFO, a device, a link to
+// nowhere) counts as unreadable and is set aside like a damaged file, so a
+// planted entry can neither block the game nor make it read without end.
+// The temporary file is always created afresh and never through a link.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Zarn {
 
-// The file-system steps of one write, in order; tests inject faults at them.
-enum class ZRSaveStep { WriteTemp, SyncTemp, Rename, SyncFolder };
+// The file-system steps of one write, in order, and the renaming of an
+// unreadable file out of the way; tests inject faults at them.
+enum class ZRSaveStep { WriteTemp, SyncTemp, Rename, SyncFolder, SetAside };
 
 enum class ZRLoadStatus {
   Missing,  // no file: a first start
@@ -44,19 +52,26 @@ class ZRSaveData {
   // false or throwing marks the file corrupt. `problem` may be filled.
   using Acceptor = std::function<bool(const std::string& text, std::string& problem)>;
 
+  // Largest save file read or written: far above any real record (a few
+  // kilobytes), low enough that a planted huge file cannot exhaust memory.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+
   static ZRSaveData& SP();
 
   // Sets the key to the application identifier.
   void Init();
   void Init(std::string_view key);
 
+  // Whether anything is at the file's path: a link to nowhere counts, so
+  // that it is set aside rather than silently replaced.
   bool isExists(std::string_view name) const;
   // Writes `data` enciphered. On failure (logged with the path and the
-  // reason) the previous file is untouched and false is returned; nothing is
-  // remembered, so the next call simply tries again.
+  // reason) the previous file is untouched and false is returned; the next
+  // call simply tries again. An unreadable file that Load could not set
+  // aside is never overwritten: each write tries to set it aside first.
   bool WriteData(std::string_view name, std::string_view data);
   // The deciphered content; the empty text when the file does not exist,
-  // cannot be read, or does not decipher.
+  // cannot be read (logged), or does not decipher (logged).
   std::string ReadData(std::string_view name) const;
 
   // Reads `name` for a caller that needs to know whether a present file was
@@ -79,6 +94,8 @@ class ZRSaveData {
   std::filesystem::path SetAside(const std::filesystem::path& file) const;
 
   std::vector<std::uint8_t> m_bkey;
+  // Paths of unreadable files that are still in place (their set-aside failed).
+  std::set<std::filesystem::path> m_NotSetAside;
   std::filesystem::path m_DataFolder;
   FaultInjector m_FaultInjector;
 };

@@ -44,6 +44,9 @@ std::optional<std::vector<TItem>> ParseRecords(const std::string& text, std::str
   } catch (const engine::JsonTextError& e) {
     LogBadContent(source, e.what());
     return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    LogBadContent(source, e.what());  // a number beyond a double's range
+    return std::nullopt;
   }
   if (!doc.is_array()) {
     LogBadContent(source, std::string("the text is not a JSON array of records but ") + doc.type_name());

@@ -4,14 +4,18 @@
 // retried).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "audio/ZRAudioManager.h"
 #include "data/EXExecuteTag.h"
 #include "data/EXUserDataManager.h"
 #include "data/LevelVoCfgMgr.h"
+#include "data/ZREncrypt.h"
 #include "data/ZRSaveData.h"
 #include "framework/ZREventManager.h"
 #include "framework/ZRExecuteMgr.h"
@@ -23,6 +27,8 @@ using testing_support::TestHost;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ToString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // Four levels; level 3 is out of the normal progression.
 constexpr const char* kLevels = R"([
@@ -198,5 +204,191 @@ TEST_F(ProgressTest, FailedWriteKeepsTheOldFileAndTheNextRequestRetries) {
   EXPECT_TRUE(EXUserDataManager::SP()->lastWriteSucceeded());
   EXPECT_NE(SavedText().find(R"("pageNum":5)"), std::string::npos);
 }
+
+// A save whose numbers lie far outside the volume's and the page's ranges
+// loads, with both brought into range; converting them unchecked is
+// undefined behaviour.
+TEST_F(ProgressTest, OutOfRangeVolumeAndPageAreClampedOnLoad) {
+  engine::GameObject* root = engine::GameObject::Create("root");
+  Zarn::ZRAudioManager::Create(*root);
+  const std::string text =
+      R"({"IsFirst":false,"SoundVolume":1e300,"IsSound":false,"pageNum":1e300,"Levels":{"s":{"ID":"s","Type":2}}})";
+  Boot(0, ToString(Zarn::ZREncrypt::Encrypt(std::string_view(text), engine::Application::identifier())));
+  EXUserDataManager* m = EXUserDataManager::SP();
+  EXPECT_FALSE(m->IsFrist());
+  EXPECT_EQ(m->SoundVolume(), 100);
+  EXPECT_EQ(m->GetPageNum(), 5);
+  EXPECT_EQ(Zarn::ZRAudioManager::SP()->MusicVolume(), 100);
+  EXPECT_EQ(TypeOf("s"), 2);
+}
+
+// Whatever sits at the save's path, the game starts from a fresh record, the
+// entry is kept aside unchanged under a telling name, the warning names the
+// file and the problem, and the fresh record is saved.
+struct HostileSave {
+  const char* name;
+  std::function<void(const fs::path& save, const std::string& key)> plant;
+  const char* problem;
+  fs::file_type keptAs;
+};
+
+void PrintTo(const HostileSave& c, std::ostream* os) { *os << c.name; }
+
+void WriteFile(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string Enciphered(std::string_view text, const std::string& key) {
+  return ToString(Zarn::ZREncrypt::Encrypt(text, key));
+}
+
+const HostileSave kHostileSaves[] = {
+    {"NestedAHundredThousandDeep",
+     [](const fs::path& p, const std::string& key) {
+       WriteFile(p, Enciphered(std::string(100000, '[') + std::string(100000, ']'), key));
+     },
+     "nesting deeper than 256 levels", fs::file_type::regular},
+    {"LevelTypeOf1e20",
+     [](const fs::path& p, const std::string& key) {
+       WriteFile(p, Enciphered(R"({"IsFirst":false,"Levels":{"s":{"ID":"s","Type":1e20}}})", key));
+     },
+     "member 'Levels.s.Type' is 1e+20, which does not fit a 32-bit integer", fs::file_type::regular},
+    {"WrongType",
+     [](const fs::path& p, const std::string& key) { WriteFile(p, Enciphered(R"({"IsFirst":"no"})", key)); },
+     "member 'IsFirst' should be true or false", fs::file_type::regular},
+    {"EmptyFile", [](const fs::path& p, const std::string&) { WriteFile(p, ""); }, "malformed JSON",
+     fs::file_type::regular},
+    {"WrongKey", [](const fs::path& p, const std::string&) { WriteFile(p, Enciphered("{}", "another.game")); },
+     "does not decipher", fs::file_type::regular},
+    {"Directory",
+     [](const fs::path& p, const std::string&) {
+       fs::create_directory(p);
+       WriteFile(p / "inside.txt", "kept");
+     },
+     "it is a directory, not a regular file", fs::file_type::directory},
+    {"Fifo", [](const fs::path& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     "it is a FIFO, not a regular file", fs::file_type::fifo},
+    {"LinkToDevZero", [](const fs::path& p, const std::string&) { fs::create_symlink("/dev/zero", p); },
+     "it is a character device, not a regular file", fs::file_type::symlink},
+    {"LinkToNowhere", [](const fs::path& p, const std::string&) { fs::create_symlink(p.string() + ".gone", p); },
+     "No such file or directory", fs::file_type::symlink},
+    {"AboveTheSizeLimit",
+     [](const fs::path& p, const std::string&) {
+       WriteFile(p, "x");
+       fs::resize_file(p, Zarn::ZRSaveData::kMaxFileBytes + 1);  // sparse: costs no space
+     },
+     "it is larger than 64 MiB", fs::file_type::regular},
+};
+
+class HostileSaveTest : public ProgressTest, public ::testing::WithParamInterface<HostileSave> {
+ protected:
+  HostileSaveTest() { ::alarm(60); }  // a hang fails the test instead of stalling the suite
+};
+
+TEST_P(HostileSaveTest, IsSetAsideWithAWarningAndTheGameStartsAfresh) {
+  const HostileSave& c = GetParam();
+  const fs::path save = host.dataDir() / "UserData.zarn";
+  c.plant(save, engine::Application::identifier());
+  Boot(0);
+
+  EXPECT_TRUE(EXUserDataManager::SP()->IsFrist());
+  EXPECT_EQ(TypeOf("s"), 1);
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Warning, save.string()));
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Warning, c.problem)) << "no warning with: " << c.problem;
+
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(host.dataDir()))
+    if (e.path().filename().string().rfind("UserData.zarn.corrupt-", 0) == 0) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(fs::symlink_status(kept[0]).type(), c.keptAs);
+  if (c.keptAs == fs::file_type::directory) {
+    EXPECT_EQ(engine::Resources::ReadFile(kept[0] / "inside.txt"), "kept");
+  }
+
+  // The fresh record is on disk, as a regular file, and nothing else is left.
+  EXPECT_TRUE(EXUserDataManager::SP()->lastWriteSucceeded());
+  EXPECT_EQ(fs::symlink_status(save).type(), fs::file_type::regular);
+  EXPECT_NE(SavedText().find(R"("IsFirst":true)"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(host.dataDir() / "UserData.zarn.tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, HostileSaveTest, ::testing::ValuesIn(kHostileSaves),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Whatever sits at the temporary file's path, a good save beside it still
+// loads and saves, nothing is written through a link, and nothing outside
+// the data folder changes.
+struct StaleTemporary {
+  const char* name;
+  std::function<void(const fs::path& temp, const fs::path& outside)> plant;
+  bool remains;  // the entry cannot be removed and stays as it is
+};
+
+void PrintTo(const StaleTemporary& c, std::ostream* os) { *os << c.name; }
+
+const StaleTemporary kStaleTemporaries[] = {
+    {"LinkToAFileOutside",
+     [](const fs::path& t, const fs::path& outside) { fs::create_symlink(outside / "victim", t); }, false},
+    {"LinkToAFolderOutside", [](const fs::path& t, const fs::path& outside) { fs::create_symlink(outside, t); },
+     false},
+    {"DanglingLinkOutside",
+     [](const fs::path& t, const fs::path& outside) { fs::create_symlink(outside / "new-file", t); }, false},
+    {"Fifo", [](const fs::path& t, const fs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, false},
+    {"StaleFile", [](const fs::path& t, const fs::path&) { WriteFile(t, "half a save"); }, false},
+    {"FolderWithContent",
+     [](const fs::path& t, const fs::path&) {
+       fs::create_directory(t);
+       WriteFile(t / "inside.txt", "kept");
+     },
+     true},
+};
+
+class StaleTemporaryTest : public ProgressTest, public ::testing::WithParamInterface<StaleTemporary> {
+ protected:
+  StaleTemporaryTest() {
+    ::alarm(60);  // a hang fails the test instead of stalling the suite
+    std::string pattern = (fs::temp_directory_path() / "zarn-outside-XXXXXX").string();
+    outside = ::mkdtemp(pattern.data());
+    WriteFile(outside / "victim", "not the game's");
+  }
+  ~StaleTemporaryTest() override { fs::remove_all(outside); }
+  std::vector<std::string> OutsideFiles() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(outside)) names.push_back(e.path().filename().string());
+    return names;
+  }
+  fs::path outside;
+};
+
+TEST_P(StaleTemporaryTest, NeitherStopsTheSaveNorIsWrittenThrough) {
+  const StaleTemporary& c = GetParam();
+  const fs::path temp = host.dataDir() / "UserData.zarn.tmp";
+  const std::string good =
+      R"({"IsFirst":false,"IsGuide":true,"SoundVolume":40,"IsSound":false,"pageNum":1,"Levels":{"s":{"ID":"s","Type":2,"IsTip":false,"IsAnswer":false}},"Achievements":[]})";
+  c.plant(temp, outside);
+  Boot(0, Enciphered(good, engine::Application::identifier()));
+  EXPECT_FALSE(EXUserDataManager::SP()->IsFrist());  // the good save loaded
+
+  EXUserDataManager::SP()->SetPageNum(3);
+  EndFrame();
+  EXPECT_TRUE(EXUserDataManager::SP()->lastWriteSucceeded());
+  EXPECT_NE(SavedText().find(R"("pageNum":3)"), std::string::npos);
+
+  EXPECT_EQ(engine::Resources::ReadFile(outside / "victim"), "not the game's");
+  EXPECT_EQ(OutsideFiles(), std::vector<std::string>{"victim"});
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(host.dataDir())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  if (c.remains) {
+    EXPECT_EQ(left, (std::vector<std::string>{"UserData.zarn", "UserData.zarn.tmp"}));
+    EXPECT_EQ(engine::Resources::ReadFile(temp / "inside.txt"), "kept");
+  } else {
+    EXPECT_EQ(left, std::vector<std::string>{"UserData.zarn"});
+  }
+  // The save is private to the player.
+  EXPECT_EQ(fs::status(host.dataDir() / "UserData.zarn").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, StaleTemporaryTest, ::testing::ValuesIn(kStaleTemporaries),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

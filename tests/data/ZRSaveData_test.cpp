@@ -1,6 +1,8 @@
 #include "data/ZRSaveData.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -187,6 +189,63 @@ TEST_F(SaveDataTest, RepeatedCorruptionKeepsEveryCopy) {
   }
   for (std::uint8_t i = 0; i < 3; ++i)
     EXPECT_EQ(ReadBytes(kept[i]), (std::vector<std::uint8_t>{i, i, i, i, i, i, i, i, 9}));
+}
+
+// A write that passes a file-size limit fails part way (EFBIG, as the game
+// ignores SIGXFSZ): the half-written temporary file goes, the old save stays,
+// and the next write, once there is room, succeeds.
+TEST_F(SaveDataTest, WriteBeyondAFileSizeLimitFailsCleanlyAndALaterOneSucceeds) {
+  ASSERT_TRUE(save.WriteData("UserData.zarn", "old"));
+  const auto oldBytes = ReadBytes(SavePath());
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const bool failed = !save.WriteData("UserData.zarn", std::string(5000, 'n'));
+        const bool logged = host.log().Contains(engine::LogLevel::Error, "File too large");
+        const bool kept = ReadBytes(SavePath()) == oldBytes && FilesIn(host.dataDir()).size() == 1;
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        const bool retried = save.WriteData("UserData.zarn", std::string(5000, 'n')) &&
+                             save.ReadData("UserData.zarn") == std::string(5000, 'n');
+        std::_Exit((failed ? 0 : 1) | (logged ? 0 : 2) | (kept ? 0 : 4) | (retried ? 0 : 8));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// An unreadable save that cannot be renamed out of the way is never written
+// over: writes fail (logged) until it can be set aside, and then go ahead.
+TEST_F(SaveDataTest, UnreadableSaveThatCannotBeSetAsideIsNotOverwritten) {
+  const std::vector<std::uint8_t> damaged{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  WriteBytes(SavePath(), damaged);
+  bool renameFails = true;
+  save.SetFaultInjector([&renameFails](ZRSaveStep step, const fs::path&) -> std::optional<std::string> {
+    if (step == ZRSaveStep::SetAside && renameFails) return std::string("Device or resource busy");
+    return std::nullopt;
+  });
+  auto result = save.Load("UserData.zarn");
+  EXPECT_EQ(result.status, ZRLoadStatus::Corrupt);
+  EXPECT_TRUE(result.keptAs.empty());
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "Device or resource busy"));
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Warning, "not saved while that file is in the way"));
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    host.log().Clear();
+    EXPECT_FALSE(save.WriteData("UserData.zarn", "fresh"));
+    EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "could not be set aside, so it is not replaced"));
+    EXPECT_EQ(ReadBytes(SavePath()), damaged);
+    EXPECT_EQ(FilesIn(host.dataDir()), std::vector<fs::path>{"UserData.zarn"});
+  }
+
+  renameFails = false;
+  ASSERT_TRUE(save.WriteData("UserData.zarn", "fresh"));
+  EXPECT_EQ(save.ReadData("UserData.zarn"), "fresh");
+  auto files = FilesIn(host.dataDir());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(ReadBytes(host.dataDir() / files[1]), damaged);  // "UserData.zarn.corrupt-..." sorts second
 }
 
 }  // namespace

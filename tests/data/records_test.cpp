@@ -277,4 +277,33 @@ TEST(EXConfig, ReadsEveryMemberAndRejectsBadOnes) {
   }
 }
 
+// A hostile record is refused with its file and the problem, and the game
+// runs on its defaults; a number beyond a field's type is never converted.
+TEST(EXConfig, HostileRecordIsRefusedNamingTheFileAndTheProblem) {
+  testing_support::TestHost host;
+  struct Case {
+    std::string text, problem;
+  };
+  const Case cases[] = {
+      {std::string(100000, '[') + std::string(100000, ']'), "nesting deeper than 256 levels"},
+      {R"({"m_OpenLevelNum":1e300})", "member 'm_OpenLevelNum': 1e+300 does not fit a 32-bit integer"},
+      {R"({"m_Type":1e20})", "member 'm_Type': 1e+20 does not fit a 32-bit integer"},
+      {R"({"m_EXStageTransitionInterval":1e300})",
+       "member 'm_EXStageTransitionInterval': 1e+300 does not fit a 32-bit floating-point number"},
+      {R"({"m_EXStageTransitionInterval":-1e39})", "does not fit a 32-bit floating-point number"},
+      {R"({"m_OpenLevelNum":1e400})", "number overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    host.log().Clear();
+    host.WriteAsset("EXConfig.json", c.text);
+    EXPECT_EQ(EXConfig::SP(), nullptr);
+    EXPECT_TRUE(host.log().Contains(LogLevel::Error, "EXConfig.json"));
+    EXPECT_TRUE(host.log().Contains(LogLevel::Error, c.problem));
+  }
+  host.WriteAsset("EXConfig.json", R"({"m_EXStageTransitionInterval":3.4e38,"m_OpenLevelNum":2147483647})");
+  ASSERT_NE(EXConfig::SP(), nullptr);
+  EXPECT_EQ(EXConfig::SP()->OpenLevelNum(), 2147483647);
+}
+
 }  // namespace

@@ -109,6 +109,12 @@ TYPED_TEST(TableTemplates, MalformedTextIsReportedWithPathAndLeavesTheTableEmpty
       {R"([{"ID":1.5,"Sub":"a"}])", "member 'ID': expected an integer, found a number with a fraction"},
       {R"([{"ID":3000000000,"Sub":"a"}])", "member 'ID': 3000000000 does not fit a 32-bit integer"},
       {R"([{"ID":1,"Sub":["a"]}])", "member 'Sub': expected a string, found array"},
+      // Numbers far beyond a field's type, and nesting that would exhaust the
+      // stack, are refused before anything is converted or built.
+      {R"([{"ID":1e300,"Sub":"a"}])", "member 'ID': 1e+300 does not fit a 32-bit integer"},
+      {R"([{"ID":-1e300,"Sub":"a"}])", "member 'ID': -1e+300 does not fit a 32-bit integer"},
+      {R"([{"ID":1e400,"Sub":"a"}])", "number overflow"},
+      {"[" + std::string(100000, '[') + std::string(100000, ']') + "]", "nesting deeper than 256 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

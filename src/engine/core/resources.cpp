@@ -1,7 +1,11 @@
 #include "engine/core/resources.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
@@ -111,12 +115,97 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
   return t->text;
 }
 
-std::string Resources::ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + file.string());
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+namespace {
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string SizeText(std::uintmax_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : m_Fd(fd) {}
+  ~ScopedFd() {
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return m_Fd; }
+
+ private:
+  int m_Fd;
+};
+
+}  // namespace
+
+std::optional<std::string> Resources::TryReadFile(const fs::path& file, std::uintmax_t maxBytes, std::string& error) {
+  // Looking first keeps the open from ever touching a FIFO or a device (opening
+  // some devices has effects); O_NONBLOCK and the check after the open close
+  // the gap in which the entry could be swapped.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    error = std::string("cannot open it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+    return std::nullopt;
+  }
+  ScopedFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    error = std::string("cannot open it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::fstat(fd.get(), &st) != 0) {
+    error = std::string("cannot read it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+    return std::nullopt;
+  }
+  const auto tooLarge = [&] {
+    error = "it is larger than " + SizeText(maxBytes);
+    return std::nullopt;
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+
+  // The size is only a hint: some regular files (under /proc) report 0 and
+  // yield more, and a file may grow while it is read.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::string("cannot read it: ") + std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (static_cast<std::uintmax_t>(n) > maxBytes - bytes.size()) return tooLarge();
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::string Resources::ReadFile(const fs::path& file) { return ReadFile(file, kMaxFileBytes); }
+
+std::string Resources::ReadFile(const fs::path& file, std::uintmax_t maxBytes) {
+  std::string error;
+  auto bytes = TryReadFile(file, maxBytes, error);
+  // LoadError: the message names the file already.
+  if (!bytes) throw LoadError(file.string() + ": " + error);
+  return std::move(*bytes);
 }
 
 nlohmann::json Resources::ReadJsonFile(const fs::path& file) {

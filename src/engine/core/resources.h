@@ -9,6 +9,7 @@
 // the problem, and also reads as nullptr. Loaded resources are cached.
 
 #include <any>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,7 +87,20 @@ class Resources {
   const std::string& lastError() const { return m_LastError; }
 
   static nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+
+  // Largest file ReadFile reads: far above any asset, low enough that a
+  // planted huge file cannot exhaust memory.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+  // The whole content of a regular file (a link is followed to its target).
+  // Anything else (a directory, a FIFO, a device, a socket) is never read, so
+  // a planted FIFO cannot block and a link to a device cannot read without
+  // end. Throws LoadError (a std::runtime_error) naming the file and the problem.
   static std::string ReadFile(const std::filesystem::path& file);
+  static std::string ReadFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
+  // As ReadFile, without throwing: nullopt with `error` set to the problem
+  // (without the file's name) when the file cannot be read.
+  static std::optional<std::string> TryReadFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                std::string& error);
 
  private:
   struct LoaderEntry {
