@@ -5,12 +5,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/ZRJsonField.h"
+
 namespace Zarn {
 
 namespace {
+// Checked reads: a number that does not fit its field (1e300 into a float)
+// is an error naming the member, never a silent or undefined conversion.
 template <class T>
 void Read(const nlohmann::json& j, const char* key, T& out) {
-  if (j.contains(key)) j.at(key).get_to(out);
+  if (j.contains(key)) json_field_detail::ReadValue(j.at(key), key, out);
+}
+void Read(const nlohmann::json& j, const char* key, engine::Vec2& out) {
+  if (!j.contains(key)) return;
+  const nlohmann::json& v = j.at(key);
+  if (!v.is_array() || v.size() != 2) throw ZRJsonFieldError(std::string("member '") + key + "': expected [x, y]");
+  json_field_detail::ReadValue(v[0], key, out.x);
+  json_field_detail::ReadValue(v[1], key, out.y);
 }
 }  // namespace
 
@@ -26,7 +37,8 @@ void from_json(const nlohmann::json& j, ZREngineConfig& c) {
   }
   Read(j, "m_ReferenceResolution", c.m_ReferenceResolution);
   if (j.contains("m_ScreenAdaptationEnum")) {
-    int mode = j.at("m_ScreenAdaptationEnum").get<int>();
+    std::int32_t mode = 0;
+    Read(j, "m_ScreenAdaptationEnum", mode);
     if (mode != 0 && mode != 1)
       throw nlohmann::json::other_error::create(501, "m_ScreenAdaptationEnum must be 0 (FixHeight) or 1 (FixWidth)", &j);
     c.m_ScreenAdaptationEnum = static_cast<ScreenAdaptationEnum>(mode);

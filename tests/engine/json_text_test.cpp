@@ -44,11 +44,14 @@ TEST(JsonText, RefusesDeepNestingBeforeBuildingATree) {
 }
 
 TEST(JsonText, MalformedTextNamesTheProblem) {
-  try {
-    (void)engine::ParseJsonText("[1,");
-    FAIL();
-  } catch (const engine::JsonTextError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("malformed JSON: ", 0), 0u) << e.what();
+  // A number beyond a double's range is the parser's out-of-range error, not a syntax error.
+  for (const char* text : {"[1,", "{\"a\":}", "[1e400]"}) {
+    try {
+      (void)engine::ParseJsonText(text);
+      FAIL() << text;
+    } catch (const engine::JsonTextError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("malformed JSON: ", 0), 0u) << e.what();
+    }
   }
 }
 

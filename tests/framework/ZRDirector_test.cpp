@@ -85,6 +85,28 @@ TEST_F(DirectorTest, MissingConfigurationStopsTheBootWithItsMessage) {
   EXPECT_EQ(ZRSchedule::SP(), nullptr);
 }
 
+// Out-of-range numbers were converted unchecked (undefined behaviour for
+// 1e300 into a float); now the record is refused and named like a missing one.
+TEST_F(DirectorTest, ConfigurationWithNumbersThatDoNotFitIsRefusedWithTheFile) {
+  const char* bad[] = {
+      R"({"m_AssemblyName": "Tests", "m_LaunchClassName": "ProbeLaunch", "CameraPosZ": 1e300})",
+      R"({"m_AssemblyName": "Tests", "m_LaunchClassName": "ProbeLaunch", "m_ReferenceResolution": [640, -1e300]})",
+      R"({"m_AssemblyName": "Tests", "m_LaunchClassName": "ProbeLaunch", "m_ScreenAdaptationEnum": 1e20})",
+      R"({"m_AssemblyName": "Tests", "m_LaunchClassName": "ProbeLaunch", "m_ReferenceResolution": [640]})",
+  };
+  for (const char* config : bad) {
+    engine::LogCapture log;
+    try {
+      Boot(config);
+      FAIL() << config;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Resources文件夹下没有引擎配置文件!") << config;
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ZREngineConfig.json")) << config;
+    EXPECT_TRUE(Trace().empty());
+  }
+}
+
 TEST_F(DirectorTest, MissingOrWrongLaunchClassStopsTheBootAfterTheManagers) {
   for (const char* config : {R"({"m_AssemblyName": "Tests", "m_LaunchClassName": "Nobody"})",
                              R"({"m_AssemblyName": "Elsewhere", "m_LaunchClassName": "ProbeLaunch"})",

@@ -45,7 +45,9 @@ Json Parse(std::string_view text) {
     throw JsonTextError(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
   try {
     return Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers too large for a double (1e400), which the
+    // parser reports as out of range.
     throw JsonTextError(std::string("malformed JSON: ") + e.what());
   }
 }
