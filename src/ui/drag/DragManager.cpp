@@ -15,9 +15,8 @@ namespace Zarn {
 void DragManager::Init() {
   ZRSchedule* schedule = ZRSchedule::SP();
   if (!schedule) return;
-  const auto loop = ZRLoopHandler::Bind<&DragManager::_onLoop>(this);
-  if (schedule->Find(loop, this)) return;
-  schedule->AddScheduleEntry(loop, this, false);
+  // The scheduler keeps one registration per handler and target.
+  schedule->AddScheduleEntry(ZRLoopHandler::Bind<&DragManager::_onLoop>(this), this, false);
 }
 
 void DragManager::ForceDestroy() {

@@ -24,7 +24,7 @@ namespace Zarn {
 
 class DragManager : public ZRSingleton<DragManager> {
  public:
-  // Registers the per-frame step once; calling it again changes nothing.
+  // Registers the per-frame step with the scheduler (default priority).
   void Init();
 
   // A new drag replaces the current one without ending it; null clears it.
