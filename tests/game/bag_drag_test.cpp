@@ -57,10 +57,10 @@ TEST_F(BagTest, DraggedUnitsAreUsedUpOrComeBack) {
     ASSERT_NE(DragImage(), nullptr) << "the unit did not come out of the bag";
     EXPECT_TRUE(DragImage()->activeInHierarchy());
     EXPECT_EQ(Shown(c.item), c.during);
-    engine::GameObject* image = DragImage();
+    const engine::WeakRef<engine::GameObject> image = DragImage();
     Release();
     EXPECT_EQ(DragImage(), nullptr);
-    EXPECT_EQ(ScriptedInput::FindObject(image->name()), nullptr) << "the drag image stayed";
+    EXPECT_EQ(image.Get(), nullptr) << "the drag image stayed";
     EXPECT_EQ(Shown(c.item), c.after);
     EXPECT_EQ(Hits(over) - before, c.hits);
     Raise(EXEvent::DeleteItem, c.item, true);

@@ -176,6 +176,15 @@ TEST_F(BagTest, ThePickUpActionQueuesOnATapOrAtOnce) {
   EXPECT_EQ(bag().m_queue[1].ID, 102);
 }
 
+// Regression: the queue check used to run a frame later on a controller that
+// had been removed in between.
+TEST_F(BagTest, APendingQueueCheckDiesWithTheBag) {
+  Raise(EXEvent::PickUpItem, std::int32_t{101});
+  Zarn::ZRUIMananger::SP()->RemoveUICtrl(EXUIConfig::BagPanel);
+  Frames(3);
+  EXPECT_FALSE(pickUpPanel().IsShow());
+}
+
 TEST_F(BagTest, TheBagIsEmptiedWithItsLevel) {
   Collect(102, 2);
   PickUp(101);

@@ -36,6 +36,9 @@ BagPanelCtrl::BagPanelCtrl(const Zarn::ZRUIVo& uivo) : ZRUICtrlTemplate(uivo) {
 BagPanelCtrl::~BagPanelCtrl() { screens_detail::StopListening(this); }
 
 void BagPanelCtrl::destoryed() {
+  // The view goes at the end of the frame, possibly together with this
+  // controller; a queue check must not run on either before that.
+  if (BagPanel* view = m_view.Get()) view->StopAllRoutines();
   m_DragItem.Reset();
   m_IsShowing = false;
   m_Items.clear();
