@@ -213,7 +213,8 @@ TEST_F(ScreensTest, GeneratedItemsAreNumberedColouredByStateAndOnlyOpenOnesReact
   WriteScene("Level1", "");
   Open("Generated");
   Transform* box = &ScriptedInput::FindObject("Box")->transform();
-  ASSERT_EQ(box->childCount(), 3);
+  // One item per level of the shipped table.
+  ASSERT_EQ(box->childCount(), static_cast<int>(SortedLevels().size()));
   for (int i = 0; i < 3; ++i) {
     auto* item = box->GetChild(i)->gameObject().GetComponent<NumStageItem>();
     SCOPED_TRACE(i);

@@ -22,6 +22,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/screens/ScreenRegistration.h"
 #include "ui/UIConfig.h"
+#include "ui/drag/DragManager.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
@@ -31,8 +32,7 @@ void Launch::StartUp() {
   _initEscapeX();
 }
 
-// The bag, bag-item and achievement screens (ids 2, 5 and 10) join when they
-// are built.
+// The achievement screen (id 10) joins when it is built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
 // The plug-in start-up (first), the two drag managers (after the level
@@ -40,6 +40,7 @@ void Launch::_initUI() { RegisterScreenControllers(); }
 // sequence, in their places, as they are built.
 void Launch::_initEscapeX() {
   LevelManager::SP()->Init();
+  Zarn::DragManager::SP()->Init();
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
   _initRes();
   _initCfg();
