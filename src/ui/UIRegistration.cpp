@@ -12,6 +12,7 @@
 #include "ui/ZRUICanvas.h"
 #include "ui/ZRUILink.h"
 #include "ui/ZRUIMananger.h"
+#include "ui/drag/DragRegistration.h"
 
 namespace Zarn {
 
@@ -56,6 +57,8 @@ void RegisterUiFrameworkTypes(engine::TypeRegistry& r) {
 
   r.Register<ToggleGroupCtrl, engine::Component>("ToggleGroupCtrl")
       .Method("ChangeShowToogle", &ToggleGroupCtrl::ChangeShowToogle);
+
+  RegisterDragTypes(r);
 }
 
 }  // namespace Zarn

@@ -12,6 +12,7 @@
 #include "framework/ZRDirector.h"
 #include "game/actions/EXEvent.h"
 #include "game/actions/EXGameEvents.h"
+#include "ui/drag/DragManager.h"
 
 namespace ex_detail {
 
@@ -31,6 +32,8 @@ const std::string kUIUserData = Zarn::ZRUIEvent::UIUserData;
 const std::string kUIShow = Zarn::ZRUIEvent::UIShow;
 
 void EndLevel(const std::shared_ptr<engine::Sprite>& sprite, std::int32_t panel, bool won) {
+  // A bag item in the player's hand goes at once; the bag goes with the level.
+  Zarn::DragManager::SP()->ForceDestroy();
   // Scene objects stop receiving pointer events; the UI still does.
   if (engine::Physics2DRaycaster* raycaster = ex_detail::MainCameraRaycaster()) raycaster->SetEnabled(false);
   ex_detail::Raise(EXEvent::GameTouchBan, false);

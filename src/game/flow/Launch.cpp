@@ -25,6 +25,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/screens/ScreenRegistration.h"
 #include "ui/UIConfig.h"
+#include "ui/drag/DragManager.h"
 
 void Launch::StartUp() {
   // Only one touch is reported in this game.
@@ -34,15 +35,14 @@ void Launch::StartUp() {
   _initEscapeX();
 }
 
-// The bag, bag-item and achievement screens (ids 2, 5 and 10) join when they
-// are built.
+// The achievement screen (id 10) joins when it is built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
-// The plug-in start-up (first), the bag's drag manager (before the
-// scene-object one) and the channel table (after the player record) join
-// this sequence, in their places, as they are built.
+// The plug-in start-up (first) and the channel table (after the player
+// record) join this sequence, in their places, as they are built.
 void Launch::_initEscapeX() {
   LevelManager::SP()->Init();
+  Zarn::DragManager::SP()->Init();
   GnDragManager::Instance()->Init();
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
   _initRes();

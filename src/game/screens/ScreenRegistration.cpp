@@ -6,6 +6,9 @@
 #include "engine/core/type_registry.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/EXButtonCall.h"
+#include "game/bag/BagItemPanel.h"
+#include "game/bag/BagPanel.h"
+#include "game/bag/BagTypes.h"
 #include "game/flow/EXLangText.h"
 #include "game/screens/GameResultPanels.h"
 #include "game/screens/GameUI.h"
@@ -83,16 +86,21 @@ void RegisterScreenTypes(engine::TypeRegistry& r) {
   r.Register<MoreGameBox, Component>("MoreGameBox").Method("ClickRate", &MoreGameBox::ClickRate);
   RegisterButtonCall(r);
   RegisterLangText(r);
+  // The HUD's template holds the bag row, and the pick-up panel is a screen.
+  RegisterBagTypes(r);
 }
 
 void RegisterScreenControllers() {
   if (UIConfig::m_UIMaps.empty()) UIConfig::Init();
   Zarn::ZRUIMananger* ui = Zarn::ZRUIMananger::SP();
   ui->RegisterUICtrl(EXUIConfig::GameUI, std::make_unique<GameUICtrl>(UIConfig::GetZRUIVo(EXUIConfig::GameUI)));
+  ui->RegisterUICtrl(EXUIConfig::BagPanel, std::make_unique<BagPanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::BagPanel)));
   ui->RegisterUICtrl(EXUIConfig::GameWinPanel,
                      std::make_unique<GameWinPanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::GameWinPanel)));
   ui->RegisterUICtrl(EXUIConfig::GameLosePanel,
                      std::make_unique<GameLosePanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::GameLosePanel)));
+  ui->RegisterUICtrl(EXUIConfig::BagItemPanel,
+                     std::make_unique<BagItemPanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::BagItemPanel)));
   ui->RegisterUICtrl(EXUIConfig::TipPanel, std::make_unique<TipPanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::TipPanel)));
   ui->RegisterUICtrl(EXUIConfig::SetUpPanel,
                      std::make_unique<SetUpPanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::SetUpPanel)));
