@@ -4,6 +4,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/fsm/state_machine.h"
+#include "game/bag/EXItemDrag.h"
 #include "game/behaviours/DumpManager.h"
 #include "game/behaviours/GnJcpInit.h"
 #include "game/behaviours/HideItemPanel.h"
@@ -18,4 +19,9 @@ void RegisterBehaviourTypes(engine::TypeRegistry& r) {
   r.Register<GnJugdeIsDump, Component>("GnJugdeIsDump").Method("Jugde", &GnJugdeIsDump::Jugde);
   r.Register<GnJcpInit, Component>("GnJcpInit");
   r.Register<HideItemPanel, FsmAction>("HideItemPanel");
+  // The bag's drag image lights up over the person who holds the mark.
+  MyDrogItemTrigger::SetHasDumpQuery([](const engine::GameObject& target) {
+    const auto* exchange = target.GetComponent<GnDropItemExchange>();
+    return exchange && exchange->Fp() && exchange->Fp()->HasDump();
+  });
 }
