@@ -50,6 +50,14 @@ int Random::Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(static_cast<std::int64_t>(minInclusive) + Below(span));
 }
 
+int Random::Between(int minInclusive, int maxInclusive) {
+  if (maxInclusive < minInclusive) return minInclusive;
+  const std::int64_t span = static_cast<std::int64_t>(maxInclusive) - minInclusive + 1;
+  // The whole int range has 2^32 values: any draw is uniform over it.
+  const std::int64_t offset = span > max() ? NextUInt() : Below(static_cast<std::uint32_t>(span));
+  return static_cast<int>(minInclusive + offset);
+}
+
 std::size_t Random::Index(std::size_t count) {
   if (count == 0) return 0;
   if (count > max()) return static_cast<std::size_t>(NextUInt());

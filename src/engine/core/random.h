@@ -47,6 +47,8 @@ class Random {
   std::uint32_t NextUInt();
   // Uniform in [minInclusive, maxExclusive); minInclusive when the range is empty.
   int Range(int minInclusive, int maxExclusive);
+  // Uniform in [minInclusive, maxInclusive]; minInclusive when the range is empty.
+  int Between(int minInclusive, int maxInclusive);
   // Uniform in [0, count); 0 when count is 0.
   std::size_t Index(std::size_t count);
   // Uniform in [minInclusive, maxInclusive].

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/fsm/state_machine.h"
 #include "engine/ui/scripted_input.h"
@@ -121,6 +122,12 @@ Replay Replay::Parse(const nlohmann::json& j, const std::string& file) {
   Replay r;
   r.file = file;
   r.name = j.value("name", file);
+  if (j.contains("seed")) {
+    const auto& seed = j["seed"];
+    if (!seed.is_number_unsigned() || seed.get<std::uint64_t>() > 0xFFFFFFFFu)
+      throw std::runtime_error(file + ": \"seed\" is a whole number from 0 to 4294967295");
+    r.seed = seed.get<std::uint32_t>();
+  }
   for (std::size_t i = 0; i < j["steps"].size(); ++i) r.steps.push_back(ReadStep(j["steps"][i], Where(file, i)));
   return r;
 }
@@ -139,6 +146,8 @@ Replay Replay::Load(const std::string& path) {
 
 ReplayRunner::ReplayRunner(engine::Engine& engine, Replay replay) : m_Engine(engine), m_Replay(std::move(replay)) {
   m_Hook = engine.AddHook(engine::Engine::Phase::Triggers, [this] { Advance(); });
+  // Every replay draws the same random numbers each time it is played.
+  engine::Random::Of(engine).Seed(m_Replay.seed);
 }
 
 ReplayRunner::~ReplayRunner() { m_Engine.RemoveHook(m_Hook); }

@@ -8,6 +8,7 @@
 // seconds for them to come true). The first failed expectation stops the
 // replay with a message naming the file, the step and what was found.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -50,6 +51,8 @@ struct Replay {
   std::string file;
   std::string name;
   std::vector<Step> steps;
+  // The random source's seed for the run ("seed"); 0 when the file gives none.
+  std::uint32_t seed = 0;
 
   // Throws std::runtime_error naming the file, the step and the problem.
   static Replay Parse(const nlohmann::json& j, const std::string& file);
