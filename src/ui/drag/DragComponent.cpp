@@ -53,9 +53,12 @@ bool ScrollRectDragComponent::pullOut(engine::PointerEventData& eventData) {
   if (std::fabs(m_OffsetNum - eventData.position.y) < m_Threshold) return false;
   startDrag();
   // No more drag events of this gesture come here, so the list is told that
-  // its own drag is over and settles where it is.
+  // its own drag is over; it stops where it is rather than gliding on.
   eventData.pointerDrag = nullptr;
-  if (engine::ScrollRect* scroll = scrollRect()) scroll->OnEndDrag(eventData);
+  if (engine::ScrollRect* scroll = scrollRect()) {
+    scroll->OnEndDrag(eventData);
+    scroll->StopMovement();
+  }
   return true;
 }
 
