@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/type_registry.h"
 #include "engine/fsm/fsm_debug.h"
 #include "engine/host/engine_setup.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
       runner = std::make_unique<replay::ReplayRunner>(eng, std::move(*script));
       runner->SetQuitWhenDone(true);
     }
+    // Set after the replay's own seed, so that the command line wins.
+    if (options->seed) engine::Random::Of(eng).Seed(*options->seed);
     int frames = sdl.Run();
     if (sdl.headless()) engine::Log::Infof("Ran {} frames headless", frames);
     if (runner) {

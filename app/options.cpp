@@ -44,6 +44,7 @@ std::string Usage() {
          "  --ads debug            answer as if every ad were available, so tips and answers can be bought\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
+         "  --seed N               fix every random draw of the run, 0 to 4294967295 (also over a replay's own seed)\n"
          "  --help                 show this text\n";
 }
 
@@ -74,6 +75,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fsmDebug = true;
     } else if (a == "--app-id") {
       o.printAppId = true;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      std::uint32_t seed = 0;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size())
+        return error = "--seed needs a whole number from 0 to 4294967295, got '" + v + "'", std::nullopt;
+      o.seed = seed;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the game executable.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct Options {
   bool help = false;
   bool printAppId = false;
   bool fsmDebug = false;
+  std::optional<std::uint32_t> seed;  // fixes every random draw of the run
   std::string replay;  // a replay file to play
   std::string lang;    // language instead of the system's
   std::string ads;     // "debug": every ad is available (desktop play); empty: no ads

@@ -22,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 
 namespace Zarn {
@@ -130,6 +131,11 @@ std::int64_t ZRUtility::GetTimeStamp() {
 }
 
 std::int32_t ZRUtility::GetRandomSeed() {
+  // A run with a fixed seed (a replay, --seed) is meant to repeat itself, so
+  // its seeds come from the seeded source too; otherwise from the system's
+  // cryptographic source.
+  if (engine::Random& seeded = engine::Random::Current(); seeded.seeded())
+    return static_cast<std::int32_t>(seeded.NextUInt());
   std::array<unsigned char, 4> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -233,9 +239,8 @@ std::int32_t ZRUtility::Abs(std::int32_t num) {
 }
 
 int ZRUtility::RandomIndex(std::size_t count) {
-  thread_local std::mt19937 rng(std::random_device{}());
-  std::uniform_int_distribution<std::size_t> pick(0, count - 1);
-  return static_cast<int>(pick(rng));
+  // The engine's one source, so that a seeded run picks the same items.
+  return static_cast<int>(engine::Random::Current().Index(count));
 }
 
 bool ZRUtility::IsPointerOverObject(int fingerId) {

@@ -28,5 +28,9 @@ case "$case_name" in
   missing-value) expect_usage_and_status 2 --frames ;;
   bad-ads-mode) expect_usage_and_status 2 --ads always ;;
   help) expect_usage_and_status 0 --help ;;
+  bad-seed)
+    for seed in -1 4294967296 12abc 1.5 +3 ""; do expect_usage_and_status 2 --seed "$seed"; done
+    expect_usage_and_status 2 --seed
+    expect_usage_and_status 0 --seed 4294967295 --help ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac

@@ -61,7 +61,7 @@ struct ShippedLevel : ::testing::Test {
 };
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
-  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
@@ -136,7 +136,7 @@ TEST(ShippedReplays, SolveEveryLevelInTurnFromAFreshProfile) {
   RegisterGameTypes(engine::TypeRegistry::Global());
   TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
   Zarn::ZRDirector::Initialize();
-  for (const char* level : {"1", "2", "3", "4", "5"}) {
+  for (const char* level : {"1", "2", "3", "4", "5", "6"}) {
     SCOPED_TRACE(level);
     // As after a restart of the game: the last level's win panel is gone.
     Zarn::RaiseUIEvent(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameWinPanel);

@@ -6,6 +6,7 @@
 
 #include "engine/core/box.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/anim/animation_clip.h"
@@ -151,8 +152,7 @@ void FsmRandomInt::OnEnter() {
   if (hi < lo) {
     store.Set(lo);
   } else {
-    std::uniform_int_distribution<int> dist(lo, hi);
-    store.Set(dist(FsmGlobals::Of().random()));
+    store.Set(FsmGlobals::Of().random().Between(lo, hi));
   }
   Finish();
 }

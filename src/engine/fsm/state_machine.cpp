@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/type_registry.h"
 #include "engine/fsm/fsm_debug.h"
 
@@ -702,6 +703,9 @@ FsmGlobals::FsmGlobals(Engine& engine) : m_Engine(engine) { Load(kDefaultPath); 
 
 FsmGlobals& FsmGlobals::Of(Engine& engine) { return engine.GetSystem<FsmGlobals>(); }
 FsmGlobals& FsmGlobals::Of() { return Of(Engine::Current()); }
+
+Random& FsmGlobals::random() { return Random::Of(m_Engine); }
+void FsmGlobals::Seed(std::uint32_t seed) { random().Seed(seed); }
 
 bool FsmGlobals::Load(std::string_view path) {
   std::string why;

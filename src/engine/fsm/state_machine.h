@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +30,7 @@
 namespace engine {
 
 class Engine;
+class Random;
 class TypeRegistry;
 class StateMachine;
 class FsmState;
@@ -293,14 +293,14 @@ class FsmGlobals {
   // missing file changes nothing.
   bool Load(std::string_view path);
 
-  // The random source of the random actions; seed it for repeatable runs.
-  std::mt19937& random() { return m_Random; }
-  void Seed(std::uint32_t seed) { m_Random.seed(seed); }
+  // The random source of the random actions: the engine's one source
+  // (engine::Random), so that seeding it repeats them too.
+  Random& random();
+  void Seed(std::uint32_t seed);
 
  private:
   Engine& m_Engine;
   FsmVariables m_Variables;
-  std::mt19937 m_Random{std::random_device{}()};
 };
 
 template <>

@@ -18,6 +18,9 @@
 #include "framework/ZRExecuteMgr.h"
 #include "framework/ZRDirector.h"
 #include "game/actions/GameActionTypes.h"
+#include "game/behaviours/BehaviourTypes.h"
+#include "game/drag/GnDragManager.h"
+#include "game/drag/SceneDragTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
 #include "game/screens/ScreenRegistration.h"
@@ -35,12 +38,12 @@ void Launch::StartUp() {
 // The achievement screen (id 10) joins when it is built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
-// The plug-in start-up (first), the two drag managers (after the level
-// manager) and the channel table (after the player record) join this
-// sequence, in their places, as they are built.
+// The plug-in start-up (first) and the channel table (after the player
+// record) join this sequence, in their places, as they are built.
 void Launch::_initEscapeX() {
   LevelManager::SP()->Init();
   Zarn::DragManager::SP()->Init();
+  GnDragManager::Instance()->Init();
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
   _initRes();
   _initCfg();
@@ -74,4 +77,6 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterGameActionTypes(r);
   RegisterFlowTypes(r);
   RegisterScreenTypes(r);
+  RegisterSceneDragTypes(r);
+  RegisterBehaviourTypes(r);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/fsm/state_machine.h"
 #include "engine/ui/scripted_input.h"
@@ -274,7 +275,7 @@ Replay Replay::Parse(const nlohmann::json& j, const std::string& file) {
     throw std::runtime_error(file + ": a replay is an object with a \"steps\" array");
   for (auto& [k, v] : j.items()) {
     (void)v;
-    if (k != "name" && k != "steps") throw std::runtime_error(file + ": unknown key \"" + k + "\"");
+    if (k != "name" && k != "steps" && k != "seed") throw std::runtime_error(file + ": unknown key \"" + k + "\"");
   }
   Replay r;
   r.file = file;
@@ -283,6 +284,12 @@ Replay Replay::Parse(const nlohmann::json& j, const std::string& file) {
     if (!j["name"].is_string())
       throw std::runtime_error(file + ": \"name\" must be a text, not " + Shown(j["name"]));
     r.name = j["name"].get<std::string>();
+  }
+  if (j.contains("seed")) {
+    const auto& seed = j["seed"];
+    if (!seed.is_number_unsigned() || seed.get<std::uint64_t>() > 0xFFFFFFFFu)
+      throw std::runtime_error(file + ": \"seed\" is a whole number from 0 to 4294967295");
+    r.seed = seed.get<std::uint32_t>();
   }
   for (std::size_t i = 0; i < j["steps"].size(); ++i) r.steps.push_back(ReadStep(j["steps"][i], Where(file, i)));
   return r;
@@ -308,6 +315,8 @@ ReplayRunner::ReplayRunner(engine::Engine& engine, Replay replay) : m_Engine(eng
   // new scene's objects started, and input handed over here goes out at the
   // start of the next frame.
   m_Hook = engine.AddHook(engine::Engine::Phase::Render, [this] { Advance(); });
+  // Every replay draws the same random numbers each time it is played.
+  engine::Random::Of(engine).Seed(m_Replay.seed);
 }
 
 ReplayRunner::~ReplayRunner() { m_Engine.RemoveHook(m_Hook); }

@@ -9,6 +9,7 @@
 // stops the replay with a message naming the file, the step and what was
 // found.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -51,6 +52,8 @@ struct Replay {
   std::string file;
   std::string name;
   std::vector<Step> steps;
+  // The random source's seed for the run ("seed"); 0 when the file gives none.
+  std::uint32_t seed = 0;
 
   // Throws std::runtime_error naming the file, the step and the problem,
   // for bad and hostile files alike (too deep, numbers out of range, two
