@@ -174,15 +174,18 @@ TEST_F(StageTest, GameOverClearsTheSceneButTheCameraOneFrameLater) {
 }
 
 // The shipped stage select on a level table whose rows (and IDs) are in
-// neither Order's order: Order 0 is level "2", then "3", then "1".
+// neither Order's order: Order 0 is level "2", then "3", then "1", "4", "5", "6".
 class StageSelectTest : public FlowTest {
  protected:
   StageSelectTest() : FlowTest(flow_testing::FlowScreen(320, 568)), m_Frame(host.engine(), 320, 568) {
     host.WriteAsset("Configs/LevelCfg.json", R"([
       {"ID": "3", "Path": "Level3", "Order": 1, "AnswerID": 3, "NextID": "1", "LockType": 0, "Img": ""},
-      {"ID": "1", "Path": "Level1", "Order": 2, "AnswerID": 1, "NextID": "", "LockType": 0, "Img": ""},
-      {"ID": "2", "Path": "Level2", "Order": 0, "AnswerID": 2, "NextID": "3", "LockType": 0, "Img": ""}])");
-    for (const char* level : {"Level1", "Level2", "Level3"}) WriteScene(level, "");
+      {"ID": "1", "Path": "Level1", "Order": 2, "AnswerID": 1, "NextID": "4", "LockType": 0, "Img": ""},
+      {"ID": "2", "Path": "Level2", "Order": 0, "AnswerID": 2, "NextID": "3", "LockType": 0, "Img": ""},
+      {"ID": "6", "Path": "Level6", "Order": 5, "AnswerID": 6, "NextID": "", "LockType": 0, "Img": ""},
+      {"ID": "4", "Path": "Level4", "Order": 3, "AnswerID": 4, "NextID": "5", "LockType": 0, "Img": ""},
+      {"ID": "5", "Path": "Level5", "Order": 4, "AnswerID": 5, "NextID": "6", "LockType": 0, "Img": ""}])");
+    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}) WriteScene(level, "");
     Boot();
     EXUserDataManager::SP()->SetIsFrist(false);
   }
@@ -226,9 +229,9 @@ TEST_F(StageSelectTest, TheGeneratedVariantNumbersLevelsOutOfOrderByTheirOrder) 
       {"name": "Box", "id": "box", "rect": {"sizeDelta": [300, 300]}}]})");
   Open("Generated");
   Transform& box = ScriptedInput::FindObject("Box")->transform();
-  ASSERT_EQ(box.childCount(), 3);
-  const char* ids[] = {"2", "3", "1"};
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(box.childCount(), 6);
+  const char* ids[] = {"2", "3", "1", "4", "5", "6"};
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     auto* item = box.GetChild(i)->gameObject().GetComponent<NumStageItem>();
     EXPECT_EQ(item->LevelID(), ids[i]);

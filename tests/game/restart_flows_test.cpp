@@ -20,6 +20,7 @@
 #include "flow_fixture.h"
 #include "game/ads/AdsDebug.h"
 #include "game/ads/EXADSManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/screens/GameResultPanels.h"
 #include "ui/EXUIConfig.h"
 #include "ui/ZRUIBaseCtrl.h"
@@ -84,7 +85,7 @@ class RestartFlowTest : public FlowTest {
     EXUserDataManager::SP()->SetIsFrist(false);
     EXUserDataManager::SP()->SetIsGuide(true);
     Frames(1);
-    for (const char* scene : {"Level1", "Level3"}) WriteScene(scene, LevelObjects());
+    for (const char* scene : {"Level1", "Level3", "Level6"}) WriteScene(scene, LevelObjects());
   }
   void TearDown() override { EXADSManager::Init(nullptr); }
 
@@ -166,10 +167,13 @@ TEST_F(RestartFlowTest, EachReplayButtonStartsTheLevelAfresh) {
 }
 
 TEST_F(RestartFlowTest, NextAfterTheLastLevelGoesToTheStageSelect) {
-  // Levels 1 and 2 won: the last level is open.
-  EXUserDataManager::SP()->ChangeLevelDataType("1");
-  EXUserDataManager::SP()->ChangeLevelDataType("2");
-  EnterLevel("Level3");
+  // Levels 1 to 5 won: the last level is open. Its card is on the stage
+  // select's second page, so it is entered as the card's tap enters it.
+  for (const char* id : {"1", "2", "3", "4", "5"}) EXUserDataManager::SP()->ChangeLevelDataType(id);
+  Open("StageScene");
+  ASSERT_TRUE(LevelManager::SP()->CreateLevel("6"));
+  Frames(1);
+  ASSERT_EQ(ActiveScene(), "Level6");
   Tap("WinSwitch");
   ASSERT_TRUE(Screen(EXUIConfig::GameWinPanel)->IsShow());
   Tap("NextBtn");
@@ -177,7 +181,7 @@ TEST_F(RestartFlowTest, NextAfterTheLastLevelGoesToTheStageSelect) {
   EXPECT_FALSE(Screen(EXUIConfig::GameWinPanel)->IsShow());
   EXPECT_EQ(ScriptedInput::FindObject("GameWinPanel"), nullptr) << "the win panel is still up";
   EXPECT_FALSE(HudShown());
-  EXPECT_EQ(Saved().at("Levels").at("3").at("Type").get<int>(), 2);
+  EXPECT_EQ(Saved().at("Levels").at("6").at("Type").get<int>(), 2);
 }
 
 TEST_F(RestartFlowTest, TheVolumeSetOnTheSetUpPanelIsSavedWhenThePanelGoesWithTheLevel) {
