@@ -24,7 +24,8 @@ struct Options {
   bool fsmDebug = false;
   std::string replay;  // a replay file to play
   std::string lang;    // language instead of the system's
-  std::string ads;     // "debug": every ad is available (desktop play); empty: no ads
+  std::string ads = "plugin";     // "plugin": the desktop plug-in; "debug": every ad available; "none": no ads
+  std::string channel = "desktop";  // the store channel the plug-in reports
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns

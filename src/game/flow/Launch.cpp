@@ -18,9 +18,12 @@
 #include "framework/ZRExecuteMgr.h"
 #include "framework/ZRDirector.h"
 #include "game/actions/GameActionTypes.h"
+#include "game/ads/EXPluginSDKUtil.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
 #include "game/screens/ScreenRegistration.h"
+#include "sdk/ChannelManager.h"
+#include "sdk/SdkRegistration.h"
 #include "ui/UIConfig.h"
 
 void Launch::StartUp() {
@@ -35,22 +38,28 @@ void Launch::StartUp() {
 // are built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
-// The plug-in start-up (first), the two drag managers (after the level
-// manager) and the channel table (after the player record) join this
-// sequence, in their places, as they are built.
+// The two drag managers (after the level manager) join this sequence, in
+// their place, as they are built.
 void Launch::_initEscapeX() {
+  EXPluginSDKUtil::Init(Key);
   LevelManager::SP()->Init();
   Zarn::ZRExecuteMgr::SP()->Init(EXExecuteTag::TagMaxNum);
   _initRes();
   _initCfg();
   // Needs the level table, so it comes after the tables.
   EXUserDataManager::SP()->Init();
+  _initChannel();
   LevelManager::SP()->LevelOverAction.Add({this, &Launch::Func});
   if (auto* audio = Zarn::ZRAudioManager::SP()) audio->PlayMusic("bgm");
 }
 
 void Launch::Func() {
   if (auto* director = Zarn::ZRDirector::SP()) director->LoadScene("StageScene");
+}
+
+// The plug-in names the channel; the name picks the table (Configs/Channel*).
+void Launch::_initChannel() {
+  ZRChannel::ChannelManager::SP()->Init(ZRChannel::ChannelManager::TableFor(ZRChannel::ChannelManager::ChannelName()));
 }
 
 void Launch::_initRes() { EXAtlasManager::SP()->LoadAtlas("SpriteAtlas/ItemAtlas"); }
@@ -73,4 +82,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterGameActionTypes(r);
   RegisterFlowTypes(r);
   RegisterScreenTypes(r);
+  RegisterSdkTypes(r);
 }
