@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/box.h"
@@ -17,15 +19,16 @@ using engine::java::Args;
 using engine::java::JavaException;
 using Kind = DesktopAdUnitConfig::Kind;
 
+// "unit "banner" "fillRate" must be between 0 and 1"
 [[noreturn]] void Bad(const std::string& where, const std::string& problem) {
-  throw std::runtime_error(where + ": " + problem);
+  throw std::runtime_error(where + " " + problem);
 }
 
 double Number(const nlohmann::json& j, const std::string& where, double lo, double hi) {
   if (!j.is_number()) Bad(where, std::string("must be a number, not ") + j.type_name());
   const double v = j.get<double>();
   if (!std::isfinite(v) || v < lo || v > hi)
-    Bad(where, "must be between " + nlohmann::json(lo).dump() + " and " + nlohmann::json(hi).dump());
+    Bad(where, fmt::format("must be between {} and {}", lo, hi));
   return v;
 }
 
@@ -101,7 +104,7 @@ DesktopAdsConfig DesktopAdsConfig::Parse(const std::string& text) {
   try {
     doc = engine::ParseJsonText(text);
   } catch (const engine::JsonTextError& e) {
-    Bad("the ads configuration", e.what());
+    Bad("the ads configuration is not JSON:", e.what());
   }
   if (!doc.is_object()) Bad("the ads configuration", std::string("must be a JSON object, not ") + doc.type_name());
   DesktopAdsConfig config;
@@ -213,12 +216,9 @@ void DesktopAds::Load(const std::string& name) {
     return;
   }
   Unit& u = it->second;
-  if (u.loading) return;  // one load at a time; its callback answers this one too
-  if (u.loaded) {
-    lock.unlock();
-    Report("onAdLoaded", {name});
-    return;
-  }
+  // One load at a time; its callback answers this request too. Any other
+  // request is a fresh load, which may not fill even if the last one did.
+  if (u.loading) return;
   u.loading = true;
   const bool fills = Fills(u.cfg->fillRate, ++u.loads);
   const double delay = u.cfg->loadDelay;
