@@ -27,6 +27,7 @@ case "$case_name" in
   unknown-flag) expect_usage_and_status 2 --no-such-flag ;;
   missing-value) expect_usage_and_status 2 --frames ;;
   bad-ads-mode) expect_usage_and_status 2 --ads always ;;
+  empty-channel) expect_usage_and_status 2 --channel "" ;;
   help) expect_usage_and_status 0 --help ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac

@@ -216,7 +216,7 @@ TEST_F(AdsManagerTest, RemoveAdsLeavesOnlyTheRewardedVideo) {
   // Regression: the removed rect's reload timer must not fire on a unit that is gone.
   plugin.ClearCalls();
   host.StepSeconds(50);
-  EXPECT_EQ(plugin.Count("LoadAds(\"rect\")"), 0u);
+  EXPECT_TRUE(plugin.calls().empty()) << plugin.calls().front();
   // Units started later are skipped too, all but rewarded videos.
   plugin.ClearCalls();
   Start();
