@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/desktop/DesktopAds.h"
+#include "platform/desktop/DesktopCallbackThread.h"
 #include "sdk/EXAnalysisAdpater.h"
 #include "sdk/ZRPluginSDKMgr.h"
 #include "sdk_fixture.h"
@@ -290,6 +291,32 @@ TEST_F(DesktopPluginTest, AnalyticsAppendsOneJsonLinePerEventInTheDataFolder) {
   char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
   EXPECT_TRUE(lines[1]["time"].get<std::string>().starts_with(date));
+}
+
+// Regression: the thread waited on the due time of an item inside the list,
+// which posts made during the wait could move (a use after free).
+TEST(DesktopCallbackThread, RunsWorkByDueTimeAlsoWhenPostedToWhileItWaits) {
+  std::mutex m;
+  std::vector<int> ran;
+  auto note = [&](int i) {
+    return [&, i] {
+      std::lock_guard lock(m);
+      ran.push_back(i);
+    };
+  };
+  {
+    Zarn::DesktopCallbackThread thread;
+    thread.Post(note(-1), 0.3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // now waiting for it
+    for (int i = 0; i < 200; ++i) thread.Post(note(i), 0.05);
+    thread.Post(note(-2), 0.4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  }
+  std::vector<int> expected;
+  for (int i = 0; i < 200; ++i) expected.push_back(i);
+  expected.push_back(-1);
+  expected.push_back(-2);
+  EXPECT_EQ(ran, expected);
 }
 
 }  // namespace

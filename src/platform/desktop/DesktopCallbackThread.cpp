@@ -44,8 +44,10 @@ void DesktopCallbackThread::Run() {
     auto next = std::min_element(m_Items.begin(), m_Items.end(), [](const Item& a, const Item& b) {
       return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
-    if (next->due > std::chrono::steady_clock::now()) {
-      m_Wake.wait_until(lock, next->due);
+    // A copy: the list may grow, and move, while this thread waits.
+    const auto due = next->due;
+    if (due > std::chrono::steady_clock::now()) {
+      m_Wake.wait_until(lock, due);
       continue;
     }
     std::function<void()> work = std::move(next->work);
