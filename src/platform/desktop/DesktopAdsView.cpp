@@ -125,7 +125,7 @@ void DesktopAdsView::syncFullScreen(DesktopAds& ads) {
     root.SetOffsetMin({0, 0});
     root.SetOffsetMax({0, 0});
     // Takes every tap: nothing under a full-screen ad can be touched.
-    root.gameObject().AddComponent<engine::Image>().SetColor({0.05f, 0.06f, 0.1f, 0.97f});
+    root.gameObject().AddComponent<engine::Image>().SetColor({0.05f, 0.06f, 0.1f, 1});
     Label(Rect("Kind", root, {0.5f, 1}, {0.5f, 1}, {0, -160 * s}, {600 * s, 60 * s}),
           showing->rewarded ? "Rewarded video (simulated)" : "Interstitial ad (simulated)", FontSize(34, s),
           engine::Color::White());
