@@ -21,9 +21,11 @@
 #include "game/actions/EXHelpUtils.h"
 #include "game/ads/AdsDebug.h"
 #include "game/ads/EXADSManager.h"
+#include "game/ads/EXPluginSDKUtil.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
 #include "options.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -97,10 +99,12 @@ int main(int argc, char** argv) {
   host.screenshotPath = options->screenshot;
   host.firstScene = options->scene;
   const bool debugAds = options->ads == "debug";
+  // "plugin": the desktop plug-in's ads through the whole chain; "debug": the
+  // debug adapter answers instead; "none": no adapter, the facade's neutral
+  // answers.
+  EXPluginSDKUtil::m_StartAds = options->ads == "plugin";
   host.startUp = [debugAds](engine::Engine&) {
     Zarn::ZRDirector::Initialize();
-    // Without the plug-in the facade answers "no ad"; on the desktop the
-    // debug adapter lets a player buy tips and answers.
     if (debugAds) EXADSManager::Init(std::make_unique<AdsDebug>());
   };
 
@@ -141,6 +145,11 @@ int main(int argc, char** argv) {
       fsmDebug.SetPrintEachFrame(on);
     });
     engine::SdlHost sdl(eng, host);
+    // After the host, whose link opener it wraps; stopped before the engine goes.
+    Zarn::InstallDesktopPlatform(eng, {.channelName = options->channel});
+    struct PlatformGuard {
+      ~PlatformGuard() { Zarn::ShutdownDesktopPlatform(); }
+    } platformGuard;
     std::unique_ptr<replay::ReplayRunner> runner;
     if (script) {
       runner = std::make_unique<replay::ReplayRunner>(eng, std::move(*script));

@@ -41,7 +41,10 @@ std::string Usage() {
          "  --scene NAME           first scene (default Welcome)\n"
          "  --lang CODE            language instead of the system's: zh-cn, zh-hk, jp, ko, en (or a locale)\n"
          "  --replay FILE          play a replay file (docs/replays.md); the exit status says whether it passed\n"
-         "  --ads debug            answer as if every ad were available, so tips and answers can be bought\n"
+         "  --ads MODE             plugin: the desktop plug-in's simulated ads (default); debug: every ad\n"
+         "                         available at once, so tips and answers are bought without a video; none: no ads\n"
+         "  --channel NAME         the store channel the plug-in reports (default desktop: the default table);\n"
+         "                         appstore, googleplay, taptap, oppo, meizu, vivo and review have tables of their own\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
          "  --seed N               fix every random draw of the run, 0 to 4294967295 (also over a replay's own seed)\n"
@@ -70,7 +73,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.replay)) return std::nullopt;
     } else if (a == "--ads") {
       if (!value(o.ads)) return std::nullopt;
-      if (o.ads != "debug") return error = "--ads takes only 'debug'", std::nullopt;
+      if (o.ads != "plugin" && o.ads != "debug" && o.ads != "none")
+        return error = "--ads takes plugin, debug or none", std::nullopt;
+    } else if (a == "--channel") {
+      if (!value(o.channel)) return std::nullopt;
+      if (o.channel.empty()) return error = "--channel needs a channel name", std::nullopt;
     } else if (a == "--fsm-debug") {
       o.fsmDebug = true;
     } else if (a == "--app-id") {

@@ -26,7 +26,8 @@ struct Options {
   std::optional<std::uint32_t> seed;  // fixes every random draw of the run
   std::string replay;  // a replay file to play
   std::string lang;    // language instead of the system's
-  std::string ads;     // "debug": every ad is available (desktop play); empty: no ads
+  std::string ads = "plugin";     // "plugin": the desktop plug-in; "debug": every ad available; "none": no ads
+  std::string channel = "desktop";  // the store channel the plug-in reports
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns

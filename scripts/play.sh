@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/release/app/zarn
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$bin" --ads debug "$@"
+  exec "$bin" "$@"
 fi
 
 out=build/demo

@@ -19,7 +19,6 @@
 #include "ui/ZRUIFlippable.h"
 #include "ui/ZRUILink.h"
 #include "ui/ZRVignetteComponent.h"
-#include "ui/desktop/DesktopDialogStandIn.h"
 
 namespace Zarn {
 
@@ -92,8 +91,6 @@ void RegisterUiEffectsTypes(engine::TypeRegistry& r) {
   r.Register<ZRBloomComponent, engine::Component>("ZRBloomComponent", "Zarn.ImageEffect")
       .Field("intensity", &ZRBloomComponent::intensity)
       .Field("threshold", &ZRBloomComponent::threshold);
-
-  RegisterDesktopDialogStandIn();
 }
 
 }  // namespace Zarn

@@ -27,6 +27,7 @@ case "$case_name" in
   unknown-flag) expect_usage_and_status 2 --no-such-flag ;;
   missing-value) expect_usage_and_status 2 --frames ;;
   bad-ads-mode) expect_usage_and_status 2 --ads always ;;
+  empty-channel) expect_usage_and_status 2 --channel "" ;;
   help) expect_usage_and_status 0 --help ;;
   bad-seed)
     for seed in -1 4294967296 12abc 1.5 +3 ""; do expect_usage_and_status 2 --seed "$seed"; done

@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/host/engine_setup.h"
 #include "engine/ui/scripted_input.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace testing_support {
 
@@ -46,9 +47,12 @@ TestHost::TestHost(TestHostOptions options) : m_Options(std::move(options)) {
   s.persistentDataPath = m_DataDir.string();
   m_Engine = std::make_unique<engine::Engine>(s);
   engine::RegisterEngine(*m_Engine);
+  // The desktop's native side, as the game executable has it.
+  Zarn::InstallDesktopPlatform(*m_Engine, m_Options.platform);
 }
 
 TestHost::~TestHost() {
+  Zarn::ShutdownDesktopPlatform();
   m_Engine.reset();
   std::error_code ec;
   if (m_OwnsAssetRoot) fs::remove_all(m_AssetRoot, ec);

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace testing_support {
 
@@ -19,6 +20,7 @@ struct TestHostOptions {
   int height = 1136;
   engine::Rect safeArea{};
   bool quietConsole = true;  // keep expected errors out of the test output
+  Zarn::DesktopPlatformSettings platform;  // the desktop plug-in's settings
 };
 
 class TestHost {

@@ -9,7 +9,7 @@
 #include "engine/bridge/java_bridge.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "ui/desktop/DesktopDialogStandIn.h"
+#include "platform/desktop/DesktopDialogStandIn.h"
 #include "uifx_fixture.h"
 
 using namespace engine;

@@ -21,7 +21,7 @@
 #include "ui/ZRPageIndicator.h"
 #include "ui/ZRPageView.h"
 #include "ui/ZRVignetteComponent.h"
-#include "ui/desktop/DesktopDialogStandIn.h"
+#include "platform/desktop/DesktopDialogStandIn.h"
 #include "support/headless_frame.h"
 #include "uifx_fixture.h"
 

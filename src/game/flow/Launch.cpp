@@ -18,12 +18,15 @@
 #include "framework/ZRExecuteMgr.h"
 #include "framework/ZRDirector.h"
 #include "game/actions/GameActionTypes.h"
+#include "game/ads/EXPluginSDKUtil.h"
 #include "game/behaviours/BehaviourTypes.h"
 #include "game/drag/GnDragManager.h"
 #include "game/drag/SceneDragTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
 #include "game/screens/ScreenRegistration.h"
+#include "sdk/ChannelManager.h"
+#include "sdk/SdkRegistration.h"
 #include "ui/UIConfig.h"
 #include "ui/drag/DragManager.h"
 
@@ -38,9 +41,10 @@ void Launch::StartUp() {
 // The achievement screen (id 10) joins when it is built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
-// The plug-in start-up (first) and the channel table (after the player
-// record) join this sequence, in their places, as they are built.
+// The plug-in start-up comes first, the two drag managers follow the level
+// manager, and the channel table follows the player record.
 void Launch::_initEscapeX() {
+  EXPluginSDKUtil::Init(Key);
   LevelManager::SP()->Init();
   Zarn::DragManager::SP()->Init();
   GnDragManager::Instance()->Init();
@@ -49,12 +53,18 @@ void Launch::_initEscapeX() {
   _initCfg();
   // Needs the level table, so it comes after the tables.
   EXUserDataManager::SP()->Init();
+  _initChannel();
   LevelManager::SP()->LevelOverAction.Add({this, &Launch::Func});
   if (auto* audio = Zarn::ZRAudioManager::SP()) audio->PlayMusic("bgm");
 }
 
 void Launch::Func() {
   if (auto* director = Zarn::ZRDirector::SP()) director->LoadScene("StageScene");
+}
+
+// The plug-in names the channel; the name picks the table (Configs/Channel*).
+void Launch::_initChannel() {
+  ZRChannel::ChannelManager::SP()->Init(ZRChannel::ChannelManager::TableFor(ZRChannel::ChannelManager::ChannelName()));
 }
 
 void Launch::_initRes() { EXAtlasManager::SP()->LoadAtlas("SpriteAtlas/ItemAtlas"); }
@@ -79,4 +89,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterScreenTypes(r);
   RegisterSceneDragTypes(r);
   RegisterBehaviourTypes(r);
+  RegisterSdkTypes(r);
 }

@@ -26,6 +26,7 @@ class Launch : public Zarn::ZRLaunchApp {
   void _initEscapeX();
   void _initRes();
   void _initCfg();
+  void _initChannel();
 };
 
 // Registers the game's types (the launch class and every game component).

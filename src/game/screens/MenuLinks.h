@@ -7,14 +7,15 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "sdk/IChannelLink.h"
 
-class RateOpenUrlScript : public engine::Component {
+class RateOpenUrlScript : public engine::Component, public ZRChannel::IChannelLink {
  public:
   void OnCreate() override;
   void OnDestroy() override;
 
   // The channel table's links; the rating link is under "Key1".
-  void ChannelLink(const std::map<std::string, std::string>& obj);
+  void ChannelLink(const std::map<std::string, std::string>& obj) override;
   void OnClick();
 
   engine::WeakRef<engine::Button> m_Btn;

@@ -1,4 +1,4 @@
-#include "ui/desktop/DesktopDialogStandIn.h"
+#include "platform/desktop/DesktopDialogStandIn.h"
 
 #include <algorithm>
 #include <any>
@@ -121,7 +121,7 @@ std::string DesktopDialogStandIn::LanguageCode(const std::string& systemLanguage
 }
 
 std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::string& message,
-                                        const std::vector<ButtonSpec>& buttons) {
+                                        const std::vector<ButtonSpec>& buttons, EndHandler onEnd) {
   if (!engine::Engine::TryCurrent()) throw engine::java::JavaException("no running game to show the dialog in");
   const std::int32_t id = m_NextId++;
   const LocalTexts texts = TextsFor(LanguageCode(engine::Application::systemLanguage()));
@@ -189,6 +189,7 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
     AddText(l, label, 26, spec.submits ? engine::Color::White() : engine::Color{0.15f, 0.15f, 0.18f, 1});
   }
   m_Open[id] = &root.gameObject();
+  if (onEnd) m_OnEnd[id] = std::move(onEnd);
   return id;
 }
 
@@ -197,12 +198,18 @@ void DesktopDialogStandIn::Dismiss(std::int32_t id) {
   if (it == m_Open.end()) return;
   if (engine::GameObject* go = it->second.Get()) engine::Destroy(go);
   m_Open.erase(it);
+  m_OnEnd.erase(id);
 }
 
 void DesktopDialogStandIn::End(std::int32_t id, bool submitted) {
   // Two taps in one frame reach a dialog already ended.
   if (!m_Open.contains(id)) return;
+  auto handler = m_OnEnd.extract(id);
   Dismiss(id);
+  if (!handler.empty()) {
+    handler.mapped()(submitted);
+    return;
+  }
   engine::java::SendMessage(ZRDialogManager::kObjectName, submitted ? "OnSubmit" : "OnCancel", std::to_string(id));
 }
 

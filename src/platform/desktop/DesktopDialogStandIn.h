@@ -6,10 +6,13 @@
 // the panel. It ends like the phone's: the confirm button sends "OnSubmit",
 // the closing button or a tap beside the panel sends "OnCancel", each with
 // the dialog's id as decimal text, to the scene object "ZRDialogManager".
+// A dialog of the native side itself (the plug-in's exit question) is told
+// its end directly instead.
 //
 // Main thread only: it builds scene objects.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,8 +38,12 @@ class DesktopDialogStandIn {
 
   static DesktopDialogStandIn& Instance();
 
-  // Returns the new dialog's id (ids start at 1 and are never reused).
-  std::int32_t Show(const std::string& title, const std::string& message, const std::vector<ButtonSpec>& buttons);
+  using EndHandler = std::function<void(bool submitted)>;
+
+  // Returns the new dialog's id (ids start at 1 and are never reused). With
+  // `onEnd` the end goes to it rather than to the scene object.
+  std::int32_t Show(const std::string& title, const std::string& message, const std::vector<ButtonSpec>& buttons,
+                    EndHandler onEnd = {});
   // Closes a dialog without a message; unknown ids do nothing.
   void Dismiss(std::int32_t id);
   // Ends a dialog as its buttons do; unknown ids do nothing.
@@ -53,6 +60,7 @@ class DesktopDialogStandIn {
  private:
   std::int32_t m_NextId = 1;
   std::map<std::int32_t, engine::WeakRef<engine::GameObject>> m_Open;
+  std::map<std::int32_t, EndHandler> m_OnEnd;
 };
 
 // Registers the stand-in with the in-process Java backend (again: replaces it).
