@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,12 @@ class UserLevelMap {
     return it == m_Index.end() ? m_Entries.end() : m_Entries.begin() + static_cast<std::ptrdiff_t>(it->second);
   }
   bool contains(std::string_view id) const { return m_Index.contains(id); }
+  // The entry of `id`; throws std::out_of_range when absent.
+  const UserLevelData& at(std::string_view id) const {
+    auto it = find(id);
+    if (it == end()) throw std::out_of_range("no level entry '" + std::string(id) + "'");
+    return it->second;
+  }
 
   iterator begin() { return m_Entries.begin(); }
   iterator end() { return m_Entries.end(); }

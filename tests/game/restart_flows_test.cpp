@@ -20,6 +20,7 @@
 #include "flow_fixture.h"
 #include "game/ads/AdsDebug.h"
 #include "game/ads/EXADSManager.h"
+#include "game/ads/EXPluginSDKUtil.h"
 #include "game/flow/LevelManager.h"
 #include "game/screens/GameResultPanels.h"
 #include "ui/EXUIConfig.h"
@@ -77,6 +78,8 @@ class RecordingAds : public AdsDebug {
 class RestartFlowTest : public FlowTest {
  protected:
   void SetUp() override {
+    // The recording adapter stands in for the plug-in's ads, as --ads debug does.
+    EXPluginSDKUtil::m_StartAds = false;
     auto ads = std::make_unique<RecordingAds>();
     m_Ads = ads.get();
     EXADSManager::Init(std::move(ads));
