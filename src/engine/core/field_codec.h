@@ -51,6 +51,15 @@ struct LoadContext {
 // range (2.0 reads as 2, 2.5 and 1e20 do not), floating types finite numbers
 // within theirs (1e300 does not fit a float). Empty when the number does not
 // fit or `j` is no number; `problem` then says why, with the value.
+namespace detail {
+// The number as written in messages (JSON text has no nan or inf, but a tree
+// built in memory may).
+inline std::string ShownNumber(const nlohmann::json& j) {
+  if (j.is_number_float() && !std::isfinite(j.get<double>())) return std::isnan(j.get<double>()) ? "nan" : "inf";
+  return j.dump();
+}
+}  // namespace detail
+
 template <class T>
 std::optional<T> NumberFromJson(const nlohmann::json& j, std::string& problem) {
   static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
@@ -61,34 +70,35 @@ std::optional<T> NumberFromJson(const nlohmann::json& j, std::string& problem) {
   if constexpr (std::is_floating_point_v<T>) {
     const double v = j.get<double>();
     if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
-      problem = j.dump() + " is out of range for a floating-point value";
+      problem = detail::ShownNumber(j) + " is out of range for a floating-point value";
       return std::nullopt;
     }
     return static_cast<T>(v);
   } else {
-    auto range = [&] {
-      problem = j.dump() + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                std::to_string(std::numeric_limits<T>::max()) + ")";
+    auto outOfRange = [&] {
+      problem = detail::ShownNumber(j) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                " to " + std::to_string(std::numeric_limits<T>::max()) + ")";
+      return std::nullopt;
     };
     if (j.is_number_unsigned()) {
       const auto v = j.get<std::uint64_t>();
-      if (!std::in_range<T>(v)) return range(), std::nullopt;
+      if (!std::in_range<T>(v)) return outOfRange();
       return static_cast<T>(v);
     }
     if (j.is_number_integer()) {
       const auto v = j.get<std::int64_t>();
-      if (!std::in_range<T>(v)) return range(), std::nullopt;
+      if (!std::in_range<T>(v)) return outOfRange();
       return static_cast<T>(v);
     }
     const double v = j.get<double>();
     if (std::isfinite(v) && v != std::trunc(v)) {
-      problem = j.dump() + " is not a whole number";
+      problem = detail::ShownNumber(j) + " is not a whole number";
       return std::nullopt;
     }
     // Both bounds are powers of two (or zero), so they are exact as doubles.
     constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
     constexpr double hi = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2;
-    if (!(v >= lo && v < hi)) return range(), std::nullopt;
+    if (!(v >= lo && v < hi)) return outOfRange();
     return static_cast<T>(v);
   }
 }

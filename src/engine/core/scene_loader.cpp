@@ -316,9 +316,12 @@ void Engine::CompleteSceneLoad() {
     nlohmann::json j = Resources::ReadJsonFile(*file);
     objects = BuildSceneObjects(j, path + ".scene.json", next);
   } catch (const std::exception& e) {
-    Log::Errorf("Cannot load scene '{}': {}", name, e.what());
+    // Load errors name the file already; anything else (a number the JSON
+    // reader cannot hold) gets it here.
+    std::string problem = dynamic_cast<const LoadError*>(&e) ? e.what() : file->string() + ": " + e.what();
+    Log::Errorf("Cannot load scene '{}': {}", name, problem);
     std::erase_if(m_Scenes, [&](auto& s) { return s.get() == &next; });
-    sceneLoadFailed.Invoke(name, e.what());
+    sceneLoadFailed.Invoke(name, problem);
     return;
   }
   // The old scenes go first, with their hooks; then the new objects come alive.
