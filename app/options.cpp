@@ -16,6 +16,10 @@ namespace {
 // above any real one (the headless frame buffer is width * height * 4 bytes).
 constexpr int kMinScreenSide = 16;
 constexpr int kMaxScreenSide = 8192;
+// Frame deltas --dt accepts, in seconds: a thousand frames a second at most
+// (a smaller step would leave anything timed waiting for ever), one at least.
+constexpr float kMinDelta = 0.001f;
+constexpr float kMaxDelta = 1;
 
 bool ParseInt(std::string_view s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -48,7 +52,7 @@ std::string Usage() {
   return "usage: zarn [options]\n"
          "  --headless             run without a window (also the default when there is no display)\n"
          "  --frames N             stop after N frames (N >= 1)\n"
-         "  --dt SECONDS           fixed frame delta, above 0 and at most 1 (default: real time in a window, 1/60 headless)\n"
+         "  --dt SECONDS           fixed frame delta, 0.001 to 1 (default: real time in a window, 1/60 headless)\n"
          "  --size WxH             screen size in pixels, 16 to 8192 a side (default 640x1136)\n"
          "  --safe-area X,Y,W,H    safe area in pixels, origin bottom-left, inside the screen (default: whole screen)\n"
          "  --screenshot FILE      write a PNG of the last frame\n"
@@ -110,8 +114,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                std::nullopt;
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
-      if (!ParseFinite(v, o.dt) || o.dt <= 0 || o.dt > 1)
-        return error = "--dt needs seconds above 0 and at most 1, got '" + v + "'", std::nullopt;
+      if (!ParseFinite(v, o.dt) || !(o.dt >= kMinDelta && o.dt <= kMaxDelta))
+        return error = "--dt needs seconds from 0.001 to 1, got '" + v + "'", std::nullopt;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto parts = Split(v, 'x');
