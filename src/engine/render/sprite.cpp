@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -180,6 +181,8 @@ std::shared_ptr<SpriteImage> SpriteImage::Load(const std::filesystem::path& file
     if (!declared) throw std::runtime_error("the SVG gives no size: its <svg> element needs width and height or a viewBox");
     CheckPictureSize(declared->width, declared->height);
     if (auto expanded = ExpandSvgDashes(document)) document = std::move(*expanded);
+    if (document.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      throw std::runtime_error("the SVG's dashed outlines cut into more text than the decoder reads");
     rw = SDL_RWFromConstMem(document.data(), static_cast<int>(document.size()));
     if (!rw) throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
     // Decoded into the checked size, whatever else the document says: at its
@@ -190,8 +193,14 @@ std::shared_ptr<SpriteImage> SpriteImage::Load(const std::filesystem::path& file
   } else {
     unsigned char head[24] = {};
     std::size_t read = SDL_RWread(rw, head, 1, sizeof head);
-    if (ext == ".png")
-      if (auto png = PngSize(head, read)) CheckPictureSize(png->first, png->second);
+    if (ext == ".png") {
+      try {
+        if (auto png = PngSize(head, read)) CheckPictureSize(png->first, png->second);
+      } catch (...) {
+        SDL_RWclose(rw);
+        throw;
+      }
+    }
     if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
       SDL_RWclose(rw);
       throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
