@@ -147,15 +147,49 @@ TEST_F(SvgDashesTest, FillStaysUnderTheDashesOfEveryShape) {
   }
 }
 
-TEST_F(SvgDashesTest, DocumentsLeftAloneWhenNothingVisibleIsDashed) {
+TEST_F(SvgDashesTest, DocumentsWithoutPatternsAreLeftAloneAndBrokenPathDataIsDashedAsFarAsItReads) {
   EXPECT_FALSE(ExpandSvgDashes(R"(<svg><rect width="5" height="5" stroke="red"/></svg>)"));
-  EXPECT_FALSE(ExpandSvgDashes(
-      R"(<svg><defs><clipPath id="c"><rect width="5" height="5" stroke-dasharray="1 1"/></clipPath></defs></svg>)"));
-  // Broken markup is the decoder's to report; broken path data is dashed as far as it reads.
-  EXPECT_FALSE(ExpandSvgDashes(R"(<svg><rect stroke-dasharray="1 1 width="5"/></svg>)"));
   auto partial = ExpandSvgDashes(R"(<svg><path d="M0 0 H10 L" stroke-dasharray="2 2"/></svg>)");
   ASSERT_TRUE(partial);
   EXPECT_NE(partial->find("M0.000 0.000 L2.000 0.000"), std::string::npos) << *partial;
+}
+
+// The decoder dashed a million-unit line with a 0.01 pattern for minutes:
+// wherever it could find a pattern the rewriter does not cut, it must find none.
+TEST_F(SvgDashesTest, TheDecoderIsNeverLeftAPatternToDash) {
+  const std::string line = R"(<path d="M0 5 H1000000" stroke="#ff0000" stroke-width="4" stroke-dasharray="0.01"/>)";
+  const std::string plain = R"(<path d="M0 5 H1000000" stroke="#ff0000" stroke-width="4")";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool drawn;  // the decoder draws the outline (solid)
+  };
+  const Case cases[] = {
+      {"more dashes than are cut", line, true},
+      {"inherited, more dashes than are cut", R"(<g stroke-dasharray="0.01">)" + plain + "/></g>", true},
+      {"in a style declaration", plain + R"( style="stroke-dasharray: 0.01"/>)", true},
+      {"a negative length", plain + R"( stroke-dasharray="-0.01 0.02"/>)", true},
+      {"a style sheet", "<style>.d { stroke-dasharray: 0.01 }</style>" + plain + R"( class="d"/>)", true},
+      {"inside a clip path", "<clipPath id=\"c\">" + line + "</clipPath>", false},
+      {"inside a marker", "<marker id=\"m\">" + line + "</marker>", false},
+      {"inside a symbol", "<symbol id=\"s\">" + line + "</symbol>", false},
+      {"after a comment holding a '>'", "<!-- a > " + line + " -->", false},
+      {"after broken markup", "<rect junk/>" + line, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)" + c.body + "</svg>";
+    auto rewritten = ExpandSvgDashes(svg);
+    ASSERT_TRUE(rewritten);
+    for (std::size_t at = rewritten->find("dasharray"); at != std::string::npos; at = rewritten->find("dasharray", at + 1))
+      EXPECT_EQ(rewritten->compare(at, 13, "dasharray-cut"), 0) << *rewritten;
+    if (HasFailure()) continue;  // decoding it would take minutes
+    auto img = Decode(svg);
+    ASSERT_NE(img, nullptr);
+    if (c.drawn) {
+      for (int x : {3, 10, 17}) EXPECT_EQ(img->GetPixel(x, 5), (Color32{255, 0, 0, 255})) << "solid at " << x;
+    }
+  }
 }
 
 TEST_F(SvgDashesTest, GeometryThatCannotBeDashedIsRefusedNamingTheShape) {
@@ -182,7 +216,7 @@ TEST_F(SvgDashesTest, GeometryThatCannotBeDashedIsRefusedNamingTheShape) {
     }
   }
   // Only what is dashed is read this closely; the rest is the decoder's.
-  EXPECT_FALSE(ExpandSvgDashes(R"(<svg><path d="M0 0 L nan 1e400" stroke-dasharray="none"/></svg>)"));
+  EXPECT_NO_THROW(ExpandSvgDashes(R"(<svg><path d="M0 0 L nan 1e400" stroke-dasharray="none"/></svg>)"));
   // An offset that is not a number starts the pattern at its beginning.
   EXPECT_TRUE(ExpandSvgDashes(R"(<svg><path d="M0 0 H10" stroke-dasharray="2 2" stroke-dashoffset="nan"/></svg>)"));
 }

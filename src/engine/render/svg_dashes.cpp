@@ -626,7 +626,6 @@ std::optional<Replacement> Rewrite(Tag tag, const std::string& dashArray, const 
       dashPath.attributes.push_back(a);
   Set(dashPath.attributes, "d", PathData(*dashes));
   Set(dashPath.attributes, "fill", "none");
-  Set(dashPath.attributes, "stroke-dasharray", "none");
 
   Erase(tag.attributes, "stroke-dasharray");
   Erase(tag.attributes, "stroke-dashoffset");
@@ -651,6 +650,18 @@ double SvgSide(const std::string* value) {
   if (unit == "cm") return v * 96 / 2.54;
   if (unit == "in") return v * 96;
   return 0;  // percentages and font-relative units
+}
+
+// The decoder dashes whatever it finds a pattern for, at a cost per dash and
+// with no bound: a long outline with a tiny pattern takes it minutes. It
+// reads more than this rewriter does (style sheets, shapes in clip paths,
+// markers and symbols, tags inside comments that hold a '>'), so every
+// pattern is renamed out of its reach: what was not cut above is drawn solid.
+std::string NeutraliseDashes(std::string doc) {
+  static constexpr std::string_view kWord = "dasharray", kInert = "dasharray-cut";
+  for (std::size_t at = doc.find(kWord); at != std::string::npos; at = doc.find(kWord, at + kInert.size()))
+    doc.replace(at, kWord.size(), kInert);
+  return doc;
 }
 
 }  // namespace
@@ -693,7 +704,6 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
   std::string out;
   out.reserve(svg.size() * 2);
   std::vector<Frame> stack;
-  bool changed = false;
   std::size_t pos = 0;
   while (pos < svg.size()) {
     std::size_t lt = svg.find('<', pos);
@@ -731,7 +741,12 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
     }
     std::size_t end = 0;
     std::optional<Tag> tag = ParseTag(svg, lt, end);
-    if (!tag) return std::nullopt;  // left to the decoder, which reports broken markup itself
+    if (!tag) {
+      // Left to the decoder, which reports broken markup itself; what it
+      // could read of the rest is not dashed (below).
+      out.append(svg.substr(lt));
+      break;
+    }
     pos = end;
     MergeStyle(tag->attributes);
 
@@ -758,7 +773,6 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
       }
     }
     if (replaced) {
-      changed = true;
       out += replaced->shape;
       if (tag->selfClosing)
         out += replaced->dashes;
@@ -769,8 +783,7 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
     }
     if (!tag->selfClosing) stack.push_back(std::move(frame));
   }
-  if (!changed) return std::nullopt;
-  return out;
+  return NeutraliseDashes(std::move(out));
 }
 
 }  // namespace engine

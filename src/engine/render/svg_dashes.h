@@ -19,8 +19,9 @@
 // an odd count of lengths) in user units, shifted by stroke-dashoffset,
 // restarted on every sub-path; a pattern with a negative length or a zero
 // total draws solid. Attributes and `style` declarations count, inherited
-// from enclosing groups; style sheets and classes are not consulted. Shapes
-// inside defs, clip paths, masks, patterns, markers and symbols stay as they are.
+// from enclosing groups; style sheets and classes are not consulted (their
+// patterns draw solid). Shapes inside defs, clip paths, masks, patterns,
+// markers and symbols are not cut (nor dashed).
 
 #include <optional>
 #include <string>
@@ -40,10 +41,16 @@ std::optional<SvgSize> SvgDeclaredSize(std::string_view svg);
 inline constexpr double kMaxSvgCoordinate = 1e6;
 
 // The document with its dashed outlines cut into dashes, or nullopt when it
-// has none. Malformed markup or path data does not throw: a shape is dashed as
-// far as its data reads. A number of a dashed shape's geometry that is not
-// finite (nan, inf, 1e400) or beyond kMaxSvgCoordinate, or a point that
-// relative moves carry beyond it, throws std::runtime_error naming the shape.
+// mentions no dash pattern. The decoder is never left a pattern to dash: it
+// would take minutes over a long outline with a tiny pattern, and it finds
+// patterns this rewriter does not read (style sheets, shapes inside clip
+// paths, markers and symbols, markup after a broken tag), so every
+// "dasharray" left in the text is renamed and those outlines are drawn solid,
+// as are patterns beyond 100000 dashes a shape.
+// Malformed markup or path data does not throw: a shape is dashed as far as
+// its data reads. A number of a dashed shape's geometry that is not finite
+// (nan, inf, 1e400) or beyond kMaxSvgCoordinate, or a point that relative
+// moves carry beyond it, throws std::runtime_error naming the shape.
 std::optional<std::string> ExpandSvgDashes(std::string_view svg);
 
 }  // namespace engine
