@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     if (options->seed) engine::Random::Of(eng).Seed(*options->seed);
     int frames = sdl.Run();
     if (sdl.headless()) engine::Log::Infof("Ran {} frames headless", frames);
+    // The host has reported why; a picture that was asked for and not written is a failed run.
+    if (sdl.screenshotFailed()) return 1;
     if (runner) {
       if (runner->status() == replay::ReplayRunner::Status::Running) {
         engine::Log::Errorf("Replay did not finish: stopped at step {} after {} frames", runner->stepIndex() + 1,

@@ -1,40 +1,60 @@
 #include "options.h"
 
 #include <charconv>
-#include <sstream>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "engine/host/sdl_host.h"
 
 namespace app {
 
 namespace {
-bool ParseInt(const std::string& s, int& out) {
+
+// Screen sides --size accepts: the smallest usable screen, and a bound well
+// above any real one (the headless frame buffer is width * height * 4 bytes).
+constexpr int kMinScreenSide = 16;
+constexpr int kMaxScreenSide = 8192;
+// Frame deltas --dt accepts, in seconds: a thousand frames a second at most
+// (a smaller step would leave anything timed waiting for ever), one at least.
+constexpr float kMinDelta = 0.001f;
+constexpr float kMaxDelta = 1;
+
+bool ParseInt(std::string_view s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-bool ParseFloat(const std::string& s, float& out) {
-  try {
-    std::size_t n = 0;
-    out = std::stof(s, &n);
-    return n == s.size();
-  } catch (...) {
+// A finite decimal number, the whole text (no "nan", "inf", spaces or signs
+// other than a leading minus).
+bool ParseFinite(std::string_view s, float& out) {
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) ||
+      std::fabs(v) > std::numeric_limits<float>::max())
     return false;
-  }
+  out = static_cast<float>(v);
+  return true;
 }
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  std::stringstream ss(s);
-  std::string p;
-  while (std::getline(ss, p, sep)) parts.push_back(p);
-  return parts;
+// Every part between separators, empty ones included ("1,,2," is four parts).
+std::vector<std::string_view> Split(std::string_view s, char sep) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    std::size_t at = s.find(sep);
+    parts.push_back(s.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    s.remove_prefix(at + 1);
+  }
 }
 }  // namespace
 
 std::string Usage() {
   return "usage: zarn [options]\n"
          "  --headless             run without a window (also the default when there is no display)\n"
-         "  --frames N             stop after N frames\n"
-         "  --dt SECONDS           fixed frame delta (default: real time in a window, 1/60 headless)\n"
-         "  --size WxH             screen size in pixels (default 640x1136)\n"
-         "  --safe-area X,Y,W,H    safe area in pixels, origin bottom-left (default: whole screen)\n"
+         "  --frames N             stop after N frames (N >= 1)\n"
+         "  --dt SECONDS           fixed frame delta, 0.001 to 1 (default: real time in a window, 1/60 headless)\n"
+         "  --size WxH             screen size in pixels, 16 to 8192 a side (default 640x1136)\n"
+         "  --safe-area X,Y,W,H    safe area in pixels, origin bottom-left, inside the screen (default: whole screen)\n"
          "  --screenshot FILE      write a PNG of the last frame\n"
          "  --data-dir DIR         folder for the save file (default: the user's data folder)\n"
          "  --assets DIR           resource root (default: the game's assets folder)\n"
@@ -53,6 +73,7 @@ std::string Usage() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  bool safeAreaGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -63,14 +84,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       out = args[++i];
       return true;
     };
+    // A value that must not be empty (an empty folder or file name would
+    // silently mean something else: the current folder, no file at all).
+    auto text = [&](std::string& out, const char* what) {
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = a + " needs " + what + ", not an empty text";
+        return false;
+      }
+      return true;
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--lang") {
-      if (!value(o.lang)) return std::nullopt;
-      if (o.lang.empty()) return error = "--lang needs a language code", std::nullopt;
+      if (!text(o.lang, "a language code")) return std::nullopt;
     } else if (a == "--replay") {
-      if (!value(o.replay)) return std::nullopt;
+      if (!text(o.replay, "a replay file")) return std::nullopt;
     } else if (a == "--ads") {
       if (!value(o.ads)) return std::nullopt;
       if (o.ads != "plugin" && o.ads != "debug" && o.ads != "none")
@@ -93,35 +123,61 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
-      if (!ParseInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0", std::nullopt;
+      if (!ParseInt(v, o.frames) || o.frames < 1)
+        return error = "--frames needs a whole number of frames from 1 to " +
+                       std::to_string(std::numeric_limits<int>::max()) + ", got '" + v + "'",
+               std::nullopt;
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
-      if (!ParseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt needs seconds in (0, 1]", std::nullopt;
+      if (!ParseFinite(v, o.dt) || !(o.dt >= kMinDelta && o.dt <= kMaxDelta))
+        return error = "--dt needs seconds from 0.001 to 1, got '" + v + "'", std::nullopt;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto parts = Split(v, 'x');
-      if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) || o.width < 16 ||
-          o.height < 16 || o.width > 16384 || o.height > 16384)
-        return error = "--size needs WxH, for example 1080x1920", std::nullopt;
+      if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) ||
+          o.width < kMinScreenSide || o.height < kMinScreenSide || o.width > kMaxScreenSide ||
+          o.height > kMaxScreenSide)
+        return error = "--size needs WxH with sides from " + std::to_string(kMinScreenSide) + " to " +
+                       std::to_string(kMaxScreenSide) + " pixels, for example 1080x1920; got '" + v + "'",
+               std::nullopt;
     } else if (a == "--safe-area") {
       if (!value(v)) return std::nullopt;
       auto parts = Split(v, ',');
       float f[4];
       bool ok = parts.size() == 4;
-      for (std::size_t k = 0; ok && k < 4; ++k) ok = ParseFloat(parts[k], f[k]) && f[k] >= 0;
-      if (!ok) return error = "--safe-area needs X,Y,W,H", std::nullopt;
+      for (std::size_t k = 0; ok && k < 4; ++k) ok = ParseFinite(parts[k], f[k]) && f[k] >= 0;
+      if (!ok || f[2] <= 0 || f[3] <= 0)
+        return error = "--safe-area needs X,Y,W,H: four finite numbers of pixels, X and Y at least 0, W and H "
+                       "above 0; got '" + v + "'",
+               std::nullopt;
       o.safeArea = {f[0], f[1], f[2], f[3]};
+      safeAreaGiven = true;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
+      if (!text(o.screenshot, "a file name")) return std::nullopt;
+      std::error_code ec;
+      if (std::filesystem::is_directory(o.screenshot, ec))
+        return error = "--screenshot needs a file name, and " + o.screenshot + " is a folder", std::nullopt;
     } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return std::nullopt;
+      if (!text(o.dataDir, "a folder")) return std::nullopt;
     } else if (a == "--assets") {
-      if (!value(o.assets)) return std::nullopt;
+      if (!text(o.assets, "a folder")) return std::nullopt;
     } else if (a == "--scene") {
-      if (!value(o.scene)) return std::nullopt;
+      if (!text(o.scene, "a scene name")) return std::nullopt;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
+    }
+  }
+  if (safeAreaGiven) {
+    // Checked against the screen once its size is known, whatever the order.
+    const engine::HostSettings defaults;
+    const float w = static_cast<float>(o.width > 0 ? o.width : defaults.width);
+    const float h = static_cast<float>(o.height > 0 ? o.height : defaults.height);
+    const engine::Rect& s = o.safeArea;
+    if (s.x + s.width > w || s.y + s.height > h) {
+      char screen[32];
+      std::snprintf(screen, sizeof screen, "%gx%g", static_cast<double>(w), static_cast<double>(h));
+      return error = "--safe-area must lie inside the " + std::string(screen) + " screen", std::nullopt;
     }
   }
   return o;

@@ -3,12 +3,19 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 
+#include "engine/host/png_file.h"
 #include "engine/host/sdl_host.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "recorder.h"
 #include "support/test_host.h"
@@ -99,6 +106,7 @@ TEST_F(HostTest, HeadlessRunDrawsSpritesWhereTheCameraPutsThemAndWritesThePng) {
   SdlHost sdl(host.engine(), {.headless = true, .frames = 3, .screenshotPath = shot.string(), .firstScene = "Test"});
   EXPECT_EQ(sdl.Run(), 3);
   ASSERT_TRUE(std::filesystem::exists(shot)) << "no screenshot";
+  EXPECT_FALSE(sdl.screenshotFailed());
 
   auto img = SpriteImage::Load(shot);
   ASSERT_EQ(img->width(), 640);
@@ -122,6 +130,94 @@ TEST_F(HostTest, HeadlessRunDrawsSpritesWhereTheCameraPutsThemAndWritesThePng) {
   EXPECT_EQ(sdl.renderer().lastFrameStats().spritesDrawn, 4);
   // On the software renderer every one of these quads is copied: no triangles left to batch.
   EXPECT_EQ(sdl.renderer().lastFrameStats().drawCalls, 4);
+}
+
+// A screenshot once went through stdio without checking the final flush: a
+// full disk reported it written and left a truncated file.
+TEST(HostScreenshotTest, OneThatCannotBeWrittenIsReportedWithItsFileAndFailsTheRun) {
+  struct Case {
+    std::string path;  // below the case's resource root unless absolute
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"/dev/full", "cannot write: No space left on device"},
+      {"folder", "is a folder"},
+      {"missing/shot.png", "cannot create a file in"},
+      {"plain/shot.png", "cannot create a file in"},  // "plain" is a file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TestHost host;
+    std::filesystem::create_directories(host.assetRoot() / "folder");
+    std::ofstream(host.assetRoot() / "plain") << "x";
+    std::string path = c.path[0] == '/' ? c.path : (host.assetRoot() / c.path).string();
+    SdlHost sdl(host.engine(), {.headless = true, .frames = 1, .screenshotPath = path});
+    sdl.Run();
+    EXPECT_TRUE(sdl.screenshotFailed());
+    EXPECT_TRUE(host.log().Contains(LogLevel::Error, "cannot write the screenshot " + path + ": " + c.problem));
+  }
+}
+
+class PngFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("zarn-png-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    // Noise does not compress: the file is about as large as its pixels.
+    picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(picture->pixels);
+    Uint32 x = 12345;
+    for (int i = 0; i < 256 * 256; ++i) px[i] = (x = x * 1103515245u + 12345u) | 0xFF000000u;
+  }
+  void TearDown() override {
+    SDL_FreeSurface(picture);
+    std::filesystem::remove_all(dir);
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path dir;
+  SDL_Surface* picture = nullptr;
+};
+
+TEST_F(PngFileTest, AWriteCutShortLeavesTheOldPictureWholeAndNoPartFile) {
+  const auto target = dir / "shot.png";
+  std::ofstream(target, std::ios::binary) << "the good picture";
+  // A file-size limit below the picture, with its signal ignored as the game
+  // does, makes the write fail part way.
+  auto writeUnderALimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    bool ok = WritePngFile(picture, target.string(), error);
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::_Exit(ok ? 0 : 3);
+  };
+  EXPECT_EXIT(writeUnderALimit(), ::testing::ExitedWithCode(3), "cannot write: File too large");
+  EXPECT_EQ(Resources::ReadFile(target), "the good picture");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"shot.png"}));
+}
+
+TEST_F(PngFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink) {
+  const auto real = dir / "real.png", link = dir / "link.png";
+  std::ofstream(real, std::ios::binary) << "old";
+  std::filesystem::create_symlink(real, link);
+  std::string error;
+  ASSERT_TRUE(WritePngFile(picture, link.string(), error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  auto back = SpriteImage::Load(real);
+  EXPECT_EQ(back->width(), 256);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"link.png", "real.png"}));
+  // A device is written in place, never replaced.
+  ASSERT_TRUE(WritePngFile(picture, "/dev/null", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(HostTest, StopsWhenTheEngineAsksToQuitOrOnSdlQuit) {

@@ -16,4 +16,19 @@ GameObject* LoadContext::ResolveId(const std::string& id) const {
   return it->second;
 }
 
+namespace detail {
+
+void CheckFloats(const nlohmann::json& j, LoadContext& ctx) {
+  auto check = [&](const nlohmann::json& v) {
+    if (v.is_number()) ReadNumber<float>(v, ctx);
+  };
+  if (j.is_array() || j.is_object()) {
+    for (const auto& v : j) check(v);
+  } else {
+    check(j);
+  }
+}
+
+}  // namespace detail
+
 }  // namespace engine

@@ -19,6 +19,23 @@ namespace {
 const std::unordered_set<std::string> kObjectKeys = {"name", "tag",       "layer", "active",     "hidden",
                                                      "id",   "transform", "rect",  "components", "children"};
 
+// Children deeper than this are refused. Files cannot get near it (their JSON
+// nesting is bounded when they are read); it bounds the builder's recursion
+// for trees made in memory.
+constexpr int kMaxObjectDepth = 128;
+// Templates instantiated while another is being instantiated (from a
+// component's creation hooks), one inside another, at most this deep: a
+// template whose component instantiates that template again stops here.
+constexpr int kMaxInstantiateNesting = 32;
+int g_InstantiateNesting = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++g_InstantiateNesting; }
+  ~NestingGuard() { --g_InstantiateNesting; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 }  // namespace
 
 struct Engine::SceneBuilder {
@@ -27,41 +44,52 @@ struct Engine::SceneBuilder {
   std::vector<GameObject*> created;  // file order: parents before children
   Scene* rootScene;
 
-  std::string PathOf(GameObject& go) {
-    std::string p = go.name();
-    for (Transform* t = go.transform().parent(); t; t = t->parent()) p = t->name() + "/" + p;
-    return p;
-  }
-
   template <class T>
   T Get(const nlohmann::json& j, const char* key, T fallback) {
     if (!j.contains(key)) return fallback;
-    try {
-      return j[key].get<T>();
-    } catch (const nlohmann::json::exception&) {
-      ctx.Fail(std::string("key '") + key + "' has the wrong type");
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+      std::string problem;
+      if (auto v = NumberFromJson<T>(j[key], problem)) return *v;
+      ctx.Fail(std::string("key '") + key + "': " + problem);
+    } else {
+      try {
+        return j[key].get<T>();
+      } catch (const nlohmann::json::exception&) {
+        ctx.Fail(std::string("key '") + key + "' has the wrong type");
+      }
     }
   }
 
-  void ReadTransform(Transform& t, const nlohmann::json& j) {
+  void ReadTransform(Transform& t, const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) ctx.Fail("\"transform\" must be an object");
     for (auto& [k, v] : j.items()) {
       if (k != "position" && k != "rotation" && k != "scale") ctx.Fail("unknown transform key '" + k + "'");
       (void)v;
     }
-    try {
-      if (j.contains("position")) t.SetLocalPosition(j["position"].get<Vec3>());
-      if (j.contains("rotation")) t.SetLocalRotation(j["rotation"].get<float>());
-      if (j.contains("scale")) {
-        Vec3 s = Vec3::One();
-        if (j["scale"].is_number()) s = {j["scale"].get<float>(), j["scale"].get<float>(), 1};
-        else s = j["scale"].get<Vec3>();
-        if (j["scale"].is_array() && j["scale"].size() == 2) s.z = 1;
-        t.SetLocalScale(s);
-      }
-    } catch (const nlohmann::json::exception& e) {
-      ctx.Fail(std::string("bad transform value: ") + e.what());
+    if (j.contains("position")) {
+      ctx.where = where + " transform 'position'";
+      Vec3 p;
+      FieldCodec<Vec3>::Read(j["position"], p, ctx);
+      t.SetLocalPosition(p);
     }
+    if (j.contains("rotation")) {
+      ctx.where = where + " transform 'rotation'";
+      t.SetLocalRotation(ReadNumber<float>(j["rotation"], ctx));
+    }
+    if (j.contains("scale")) {
+      ctx.where = where + " transform 'scale'";
+      const nlohmann::json& sj = j["scale"];
+      Vec3 s = Vec3::One();
+      if (sj.is_number()) {
+        float k = ReadNumber<float>(sj, ctx);
+        s = {k, k, 1};
+      } else {
+        FieldCodec<Vec3>::Read(sj, s, ctx);
+        if (sj.is_array() && sj.size() == 2) s.z = 1;
+      }
+      t.SetLocalScale(s);
+    }
+    ctx.where = where;
   }
 
   void ReadFields(Object& target, const TypeInfo& type, const nlohmann::json& j, const std::string& where,
@@ -77,10 +105,17 @@ struct Engine::SceneBuilder {
     ctx.where = where;
   }
 
-  GameObject* Build(const nlohmann::json& j, Transform* parent) {
+  // `parentPath` is the parent's path ("Root/Panel"), empty for a root: each
+  // object's path is its parent's plus its name, so the paths of a file cost
+  // no more than their own length.
+  GameObject* Build(const nlohmann::json& j, Transform* parent, const std::string& parentPath, int depth) {
+    if (depth > kMaxObjectDepth)
+      ctx.Fail("children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!j.is_object()) ctx.Fail("an object must be a JSON object");
     std::string name = Get<std::string>(j, "name", "GameObject");
-    ctx.where = "object '" + name + "'";
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string where = "object '" + path + "'";
+    ctx.where = where;
     for (auto& [k, v] : j.items()) {
       (void)v;
       if (!kObjectKeys.contains(k)) ctx.Fail("unknown key '" + k + "'");
@@ -113,7 +148,6 @@ struct Engine::SceneBuilder {
       raw->m_Scene = rootScene;
       rootScene->m_Roots.push_back(raw);
     }
-    std::string where = "object '" + PathOf(*raw) + "'";
     ctx.where = where;
 
     raw->m_Tag = Get<std::string>(j, "tag", "Untagged");
@@ -125,7 +159,7 @@ struct Engine::SceneBuilder {
       if (id.empty()) ctx.Fail("an id must be a non-empty string");
       if (!ctx.ids.emplace(id, raw).second) ctx.Fail("duplicate id '" + id + "'");
     }
-    if (j.contains("transform")) ReadTransform(*raw->m_Transform, j["transform"]);
+    if (j.contains("transform")) ReadTransform(*raw->m_Transform, j["transform"], where);
     if (rectType) {
       if (!j["rect"].is_object()) ctx.Fail("\"rect\" must be an object");
       ReadFields(*raw->m_Transform, *rectType, j["rect"], where + " rect", {});
@@ -159,7 +193,10 @@ struct Engine::SceneBuilder {
     if (j.contains("children")) {
       const auto& kids = j["children"];
       if (!kids.is_array()) ctx.Fail("\"children\" must be an array");
-      for (const auto& kj : kids) Build(kj, raw->m_Transform);
+      for (const auto& kj : kids) {
+        Build(kj, raw->m_Transform, path, depth + 1);
+        ctx.where = where;
+      }
     }
     return raw;
   }
@@ -198,7 +235,7 @@ std::vector<GameObject*> Engine::BuildSceneObjects(const nlohmann::json& sceneJs
       (void)v;
       if (k != "objects") ctx.Fail("unknown scene key '" + k + "'");
     }
-    for (const auto& oj : sceneJson["objects"]) b.Build(oj, nullptr);
+    for (const auto& oj : sceneJson["objects"]) b.Build(oj, nullptr, "", 1);
     b.Finish();
   } catch (const LoadError&) {
     b.Discard();
@@ -221,10 +258,18 @@ GameObject* Engine::Instantiate(const Template& tpl, Transform* parent) {
   LoadContext ctx;
   ctx.file = tpl.path();
   ctx.resources = &m_Resources;
+  if (g_InstantiateNesting >= kMaxInstantiateNesting)
+    throw LoadError(tpl.path() + ": templates instantiated inside one another more than " +
+                    std::to_string(kMaxInstantiateNesting) + " deep");
+  NestingGuard nesting;
+  std::vector<const Transform*> chain;
+  for (const Transform* t = parent; t; t = t->parent()) chain.push_back(t);
+  std::string parentPath;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) parentPath += (parentPath.empty() ? "" : "/") + (*it)->name();
   SceneBuilder b{*this, ctx, {}, m_ActiveScene};
   GameObject* root = nullptr;
   try {
-    root = b.Build(tpl.root(), parent);
+    root = b.Build(tpl.root(), parent, parentPath, 1);
     b.Finish();
   } catch (const LoadError&) {
     b.Discard();
@@ -271,9 +316,12 @@ void Engine::CompleteSceneLoad() {
     nlohmann::json j = Resources::ReadJsonFile(*file);
     objects = BuildSceneObjects(j, path + ".scene.json", next);
   } catch (const std::exception& e) {
-    Log::Errorf("Cannot load scene '{}': {}", name, e.what());
+    // Load errors name the file already; anything else (a number the JSON
+    // reader cannot hold) gets it here.
+    std::string problem = dynamic_cast<const LoadError*>(&e) ? e.what() : file->string() + ": " + e.what();
+    Log::Errorf("Cannot load scene '{}': {}", name, problem);
     std::erase_if(m_Scenes, [&](auto& s) { return s.get() == &next; });
-    sceneLoadFailed.Invoke(name, e.what());
+    sceneLoadFailed.Invoke(name, problem);
     return;
   }
   // The old scenes go first, with their hooks; then the new objects come alive.

@@ -1,10 +1,9 @@
 #include "engine/host/sdl_host.h"
 
 #include "engine/host/engine_setup.h"
+#include "engine/host/png_file.h"
 #include "engine/ui/scripted_input.h"
 #include "engine/ui/ui_renderer.h"
-
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -392,7 +391,9 @@ bool SdlHost::RunFrame() {
     while (!m_Stopped && SDL_PollEvent(&e)) HandleEvent(e);
     if (m_Stopped) {
       // The frame buffer still holds the last frame; a window's is gone once presented.
-      if (m_Surface && m_FramesRun > 0 && !m_Settings.screenshotPath.empty()) SaveScreenshot(m_Settings.screenshotPath);
+      if (m_Surface && m_FramesRun > 0 && !m_Settings.screenshotPath.empty() &&
+          !SaveScreenshot(m_Settings.screenshotPath))
+        m_ScreenshotFailed = true;
       return false;
     }
   }
@@ -408,7 +409,7 @@ bool SdlHost::RunFrame() {
   if (m_Stopped && !m_Settings.screenshotPath.empty()) m_PendingScreenshot = m_Settings.screenshotPath;
   // A window's back buffer is only readable before it is presented.
   if (!m_PendingScreenshot.empty()) {
-    SaveScreenshot(m_PendingScreenshot);
+    if (!SaveScreenshot(m_PendingScreenshot) && m_Stopped) m_ScreenshotFailed = true;
     m_PendingScreenshot.clear();
   }
   if (m_SdlRenderer) SDL_RenderPresent(m_SdlRenderer);
@@ -429,25 +430,29 @@ int SdlHost::Run() {
 
 bool SdlHost::SaveScreenshot(const std::string& path) {
   bool ok = false;
+  std::string error;
   if (m_Surface) {
-    ok = IMG_SavePNG(m_Surface, path.c_str()) == 0;
+    ok = WritePngFile(m_Surface, path, error);
   } else if (m_SdlRenderer) {
-    ok = CaptureWindow(path);
+    ok = CaptureWindow(path, error);
   } else {
-    SDL_SetError("nothing is rendered");
+    error = "nothing is rendered";
   }
   if (ok)
     Log::Infof("host: screenshot written to {}", path);
   else
-    Log::Errorf("host: cannot write the screenshot {}: {}", path, SDL_GetError());
+    Log::Errorf("host: cannot write the screenshot {}: {}", path, error);
   return ok;
 }
 
-bool SdlHost::CaptureWindow(const std::string& path) {
+bool SdlHost::CaptureWindow(const std::string& path, std::string& error) {
   // With a logical size the readable area is the letterboxed viewport, in
   // output pixels; the output size bounds it.
   int outW = 0, outH = 0;
-  if (SDL_GetRendererOutputSize(m_SdlRenderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;
+  if (SDL_GetRendererOutputSize(m_SdlRenderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) {
+    error = std::string("cannot read the window: ") + SDL_GetError();
+    return false;
+  }
   SDL_Rect vp;
   float sx = 1, sy = 1;
   SDL_RenderGetViewport(m_SdlRenderer, &vp);
@@ -455,16 +460,22 @@ bool SdlHost::CaptureWindow(const std::string& path) {
   int w = std::clamp(static_cast<int>(std::floor(static_cast<float>(vp.w) * sx)), 1, outW);
   int h = std::clamp(static_cast<int>(std::floor(static_cast<float>(vp.h) * sy)), 1, outH);
   SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!full) return false;
+  if (!full) {
+    error = std::string("cannot read the window: ") + SDL_GetError();
+    return false;
+  }
   bool ok = false;
+  error = std::string("cannot read the window: ");
   if (SDL_RenderReadPixels(m_SdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, full->pixels, full->pitch) == 0) {
     SDL_Surface* view =
         SDL_CreateRGBSurfaceWithFormatFrom(full->pixels, w, h, 32, full->pitch, SDL_PIXELFORMAT_ARGB8888);
     if (view) {
-      ok = IMG_SavePNG(view, path.c_str()) == 0;
+      error.clear();
+      ok = WritePngFile(view, path, error);
       SDL_FreeSurface(view);
     }
   }
+  if (!ok && error == "cannot read the window: ") error += SDL_GetError();
   SDL_FreeSurface(full);
   return ok;
 }

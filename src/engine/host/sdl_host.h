@@ -93,8 +93,11 @@ class SdlHost {
   bool RunFrame();
   void HandleEvent(const SDL_Event& event);
 
-  // The current frame as PNG; false (and reported) when it cannot be written.
+  // The current frame as PNG (see png_file.h); false (and reported) when it
+  // cannot be written.
   bool SaveScreenshot(const std::string& path);
+  // The screenshot the settings ask for after the last frame could not be written.
+  bool screenshotFailed() const { return m_ScreenshotFailed; }
 
   bool headless() const { return m_Headless; }
   bool stopped() const { return m_Stopped; }
@@ -111,7 +114,7 @@ class SdlHost {
   bool InitWindow();
   bool InitHeadless();
   float NextDelta();
-  bool CaptureWindow(const std::string& path);
+  bool CaptureWindow(const std::string& path, std::string& error);
 
   Engine& m_Engine;
   HostSettings m_Settings;
@@ -120,6 +123,7 @@ class SdlHost {
   bool m_Booted = false;
   bool m_Stopped = false;
   bool m_SoftwareWindow = false;
+  bool m_ScreenshotFailed = false;
   int m_FramesRun = 0;
   SDL_Window* m_Window = nullptr;
   SDL_Renderer* m_SdlRenderer = nullptr;

@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/sorting_layers.h"
@@ -25,9 +31,30 @@ std::string Lower(std::string s) {
 
 float Number(const nlohmann::json& j, const char* what) {
   if (!j.is_number()) throw std::runtime_error(std::string(what) + " must be a number");
-  float v = j.get<float>();
-  if (!std::isfinite(v)) throw std::runtime_error(std::string(what) + " must be finite");
-  return v;
+  std::string problem;
+  std::optional<float> v = NumberFromJson<float>(j, problem);
+  if (!v) throw std::runtime_error(std::string(what) + ": " + problem);
+  return *v;
+}
+
+// Refuses a picture too large to decode, before anything is allocated for it.
+void CheckPictureSize(double width, double height) {
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide) return;
+  throw std::runtime_error(fmt::format("the picture is {}x{} pixels; pictures may be at most {} pixels on a side",
+                                       width, height, kMaxPictureSide));
+}
+
+// Width and height from a PNG's header; nullopt when it is not a PNG (the
+// decoder then says what is wrong).
+std::optional<std::pair<std::uint32_t, std::uint32_t>> PngSize(const unsigned char (&head)[24], std::size_t read) {
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (read < 24 || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  auto be32 = [&](int at) {
+    return static_cast<std::uint32_t>(head[at]) << 24 | static_cast<std::uint32_t>(head[at + 1]) << 16 |
+           static_cast<std::uint32_t>(head[at + 2]) << 8 | static_cast<std::uint32_t>(head[at + 3]);
+  };
+  return std::make_pair(be32(16), be32(20));
 }
 
 Vec2 ReadVec2(const nlohmann::json& j, const char* what) {
@@ -129,23 +156,58 @@ SpriteImage::~SpriteImage() { SDL_FreeSurface(m_Surface); }
 
 std::shared_ptr<SpriteImage> SpriteImage::Load(const std::filesystem::path& file) {
   std::string ext = Lower(file.extension().string());
+  // Only a regular file of a picture's size is opened: a FIFO would block the
+  // open and a device would never end.
+  std::error_code ec;
+  auto status = std::filesystem::status(file, ec);
+  if (ec || status.type() != std::filesystem::file_type::regular) throw std::runtime_error("not a regular file");
+  auto bytes = std::filesystem::file_size(file, ec);
+  if (ec) throw std::runtime_error("cannot read: " + ec.message());
+  if (bytes > kMaxPictureFileBytes)
+    throw std::runtime_error(fmt::format("the file is {} bytes; picture files may be at most {} bytes", bytes,
+                                         kMaxPictureFileBytes));
   SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
   if (!rw) throw std::runtime_error(std::string("cannot open: ") + SDL_GetError());
-  // Outlives the decoding of an SVG rewritten in memory.
-  std::string document;
+  SDL_Surface* surface = nullptr;
   if (ext == ".svg") {
+    std::string document;
     Sint64 size = SDL_RWsize(rw);
     document.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
     std::size_t read = document.empty() ? 0 : SDL_RWread(rw, document.data(), 1, document.size());
     SDL_RWclose(rw);
     if (read != document.size()) throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
     if (document.empty()) throw std::runtime_error("the image is empty");
+    std::optional<SvgSize> declared = SvgDeclaredSize(document);
+    if (!declared) throw std::runtime_error("the SVG gives no size: its <svg> element needs width and height or a viewBox");
+    CheckPictureSize(declared->width, declared->height);
     if (auto expanded = ExpandSvgDashes(document)) document = std::move(*expanded);
+    if (document.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      throw std::runtime_error("the SVG's dashed outlines cut into more text than the decoder reads");
     rw = SDL_RWFromConstMem(document.data(), static_cast<int>(document.size()));
     if (!rw) throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
+    // Decoded into the checked size, whatever else the document says: at its
+    // own size the decoder's scale is exactly 1.
+    surface = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::ceil(declared->width)),
+                                  static_cast<int>(std::ceil(declared->height)));
+    SDL_RWclose(rw);
+  } else {
+    unsigned char head[24] = {};
+    std::size_t read = SDL_RWread(rw, head, 1, sizeof head);
+    if (ext == ".png") {
+      try {
+        if (auto png = PngSize(head, read)) CheckPictureSize(png->first, png->second);
+      } catch (...) {
+        SDL_RWclose(rw);
+        throw;
+      }
+    }
+    if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+      SDL_RWclose(rw);
+      throw std::runtime_error(std::string("cannot read: ") + SDL_GetError());
+    }
+    // Typed by extension so that a broken file is not guessed to be something else.
+    surface = IMG_LoadTyped_RW(rw, 1, ext == ".png" ? "PNG" : nullptr);
   }
-  // Typed by extension so that a broken SVG is not guessed to be something else.
-  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, ext == ".svg" ? "SVG" : ext == ".png" ? "PNG" : nullptr);
   if (!surface) throw std::runtime_error(std::string("cannot decode the image: ") + IMG_GetError());
   if (surface->w <= 0 || surface->h <= 0) {
     SDL_FreeSurface(surface);

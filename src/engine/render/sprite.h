@@ -32,6 +32,12 @@ namespace engine {
 
 class Resources;
 
+// Pictures wider or taller than this are refused before they are decoded:
+// several times any screen the game runs on (64 MB of pixels at most).
+inline constexpr int kMaxPictureSide = 4096;
+// Picture files larger than this are refused before they are read.
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
+
 // Decoded pixels, shared by every sprite cut from them. Owns the surface,
 // which is always 32-bit ARGB.
 class SpriteImage {
@@ -44,6 +50,10 @@ class SpriteImage {
   SpriteImage& operator=(const SpriteImage&) = delete;
 
   // Decodes a PNG or SVG file; throws std::runtime_error with the problem.
+  // Only regular files are read; a picture beyond kMaxPictureSide (the PNG's
+  // header, the SVG's declared size: see svg_dashes.h) or a file beyond
+  // kMaxPictureFileBytes is refused before decoding, as is an SVG that
+  // declares no size.
   static std::shared_ptr<SpriteImage> Load(const std::filesystem::path& file);
   // A plain image of one colour (placeholders, tests, UI fills).
   static std::shared_ptr<SpriteImage> Solid(int width, int height, Color32 colour, std::string source = "solid");

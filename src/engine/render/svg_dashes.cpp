@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,31 @@ constexpr double kTolerance = 0.05;
 constexpr int kMaxSegmentsPerCurve = 1024;
 // Beyond this many dashes a shape is drawn solid rather than cut.
 constexpr double kMaxDashes = 100000;
+
+// A number of a dashed shape's geometry that cannot be dashed; the caller
+// adds the shape and the line.
+struct BadGeometry {
+  std::string problem;
+};
+
+std::string Shown(std::string_view text) {
+  return std::string(text.substr(0, 40)) + (text.size() > 40 ? "..." : "");
+}
+
+// Throws BadGeometry unless `v` (read from `text`) is finite and in bounds.
+double Checked(double v, std::string_view text) {
+  if (!std::isfinite(v)) throw BadGeometry{"the number '" + Shown(text) + "' is not finite"};
+  if (std::abs(v) > kMaxSvgCoordinate)
+    throw BadGeometry{"the number '" + Shown(text) + "' is beyond the largest coordinate (1e6)"};
+  return v;
+}
+
+// A segment count for a curve or arc from a real estimate; 1 when the
+// estimate is not a number.
+int SegmentCount(double n) {
+  if (!(n >= 1)) return 1;
+  return static_cast<int>(std::min(n, static_cast<double>(kMaxSegmentsPerCurve)));
+}
 
 Point Lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 double Distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -58,13 +85,18 @@ class NumberReader {
     Skip();
     return m_Pos < m_Text.size() ? m_Text[m_Pos++] : '\0';
   }
+  // Nullopt when no number follows; throws BadGeometry for one that is not
+  // finite, overflows or is out of bounds.
   std::optional<double> Number() {
     Skip();
     std::size_t p = m_Pos;
     if (p < m_Text.size() && m_Text[p] == '+') ++p;
     double v = 0;
     auto [end, ec] = std::from_chars(m_Text.data() + p, m_Text.data() + m_Text.size(), v);
-    if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+    std::string_view text = m_Text.substr(m_Pos, static_cast<std::size_t>(end - m_Text.data()) - m_Pos);
+    if (ec == std::errc::result_out_of_range) throw BadGeometry{"the number '" + Shown(text) + "' is out of range"};
+    if (ec != std::errc()) return std::nullopt;
+    Checked(v, text);
     m_Pos = static_cast<std::size_t>(end - m_Text.data());
     return v;
   }
@@ -90,8 +122,7 @@ class NumberReader {
 
 int CurveSegments(double secondDerivative) {
   // A chord of a curve whose second derivative stays under M strays at most M/8 * h^2.
-  double n = std::ceil(std::sqrt(secondDerivative / (8 * kTolerance)));
-  return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kMaxSegmentsPerCurve)));
+  return SegmentCount(std::ceil(std::sqrt(secondDerivative / (8 * kTolerance))));
 }
 
 void AddCubic(std::vector<Point>& out, Point p0, Point p1, Point p2, Point p3) {
@@ -117,7 +148,7 @@ void AddQuadratic(std::vector<Point>& out, Point p0, Point p1, Point p2) {
 void AddEllipseArc(std::vector<Point>& out, Point centre, double rx, double ry, double phi, double t0, double dt) {
   double r = std::max(rx, ry);
   double step = r > kTolerance ? 2 * std::acos(1 - kTolerance / r) : std::numbers::pi / 2;
-  int n = static_cast<int>(std::clamp(std::ceil(std::abs(dt) / step), 1.0, static_cast<double>(kMaxSegmentsPerCurve)));
+  int n = SegmentCount(std::ceil(std::abs(dt) / step));
   double c = std::cos(phi), s = std::sin(phi);
   for (int i = 1; i <= n; ++i) {
     double t = t0 + dt * i / n;
@@ -150,6 +181,11 @@ void AddSvgArc(std::vector<Point>& out, Point from, double rx, double ry, double
   if (large == sweep) k = -k;
   double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
   Point centre{c * cx1 - s * cy1 + (from.x + to.x) / 2, s * cx1 + c * cy1 + (from.y + to.y) / 2};
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(rx) || !std::isfinite(ry)) {
+    // Radii too small to square: the arc degenerates to its chord.
+    out.push_back(to);
+    return;
+  }
   double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry, vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
   double t0 = std::atan2(uy, ux);
   double dt = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
@@ -157,6 +193,13 @@ void AddSvgArc(std::vector<Point>& out, Point from, double rx, double ry, double
   if (sweep && dt < 0) dt += 2 * std::numbers::pi;
   AddEllipseArc(out, centre, rx, ry, phi, t0, dt);
   out.back() = to;
+}
+
+// Relative moves may carry a point beyond the bounds no single number passes.
+Point Bounded(Point p) {
+  if (!(std::abs(p.x) <= kMaxSvgCoordinate && std::abs(p.y) <= kMaxSvgCoordinate))
+    throw BadGeometry{"relative moves carry a point beyond the largest coordinate (1e6)"};
+  return p;
 }
 
 std::vector<SubPath> ParsePathData(std::string_view d) {
@@ -188,7 +231,7 @@ std::vector<SubPath> ParsePathData(std::string_view d) {
     bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
     auto num = [&]() { return r.Number(); };
     auto pt = [&](std::optional<double> x, std::optional<double> y) {
-      return Point{*x + (rel ? cur.x : 0), *y + (rel ? cur.y : 0)};
+      return Bounded(Point{*x + (rel ? cur.x : 0), *y + (rel ? cur.y : 0)});
     };
     bool cubicNow = false, quadNow = false;
     switch (std::toupper(static_cast<unsigned char>(cmd))) {
@@ -212,7 +255,7 @@ std::vector<SubPath> ParsePathData(std::string_view d) {
       case 'H': {
         auto x = num();
         if (!x) return out;
-        Point p{*x + (rel ? cur.x : 0), cur.y};
+        Point p = Bounded({*x + (rel ? cur.x : 0), cur.y});
         target().push_back(p);
         cur = p;
         break;
@@ -220,7 +263,7 @@ std::vector<SubPath> ParsePathData(std::string_view d) {
       case 'V': {
         auto y = num();
         if (!y) return out;
-        Point p{cur.x, *y + (rel ? cur.y : 0)};
+        Point p = Bounded({cur.x, *y + (rel ? cur.y : 0)});
         target().push_back(p);
         cur = p;
         break;
@@ -391,13 +434,22 @@ std::string Serialise(const Tag& tag) {
   return out;
 }
 
+// A length attribute of a shape; `fallback` when absent or not a number.
 double Length(const std::vector<Attribute>& attrs, std::string_view name, double fallback = 0) {
   const std::string* v = Find(attrs, name);
   if (!v) return fallback;
   std::string_view s = Trim(*v);
   double d = 0;
   auto [end, ec] = std::from_chars(s.data() + (!s.empty() && s[0] == '+'), s.data() + s.size(), d);
-  return ec == std::errc() && std::isfinite(d) ? d : fallback;
+  if (ec == std::errc::result_out_of_range)
+    throw BadGeometry{std::string(name) + " '" + Shown(s) + "' is out of range"};
+  if (ec != std::errc()) return fallback;
+  try {
+    return Checked(d, s);
+  } catch (BadGeometry& e) {
+    e.problem = std::string(name) + ": " + e.problem;
+    throw;
+  }
 }
 
 // The outline of a basic shape or path in user units.
@@ -574,7 +626,6 @@ std::optional<Replacement> Rewrite(Tag tag, const std::string& dashArray, const 
       dashPath.attributes.push_back(a);
   Set(dashPath.attributes, "d", PathData(*dashes));
   Set(dashPath.attributes, "fill", "none");
-  Set(dashPath.attributes, "stroke-dasharray", "none");
 
   Erase(tag.attributes, "stroke-dasharray");
   Erase(tag.attributes, "stroke-dashoffset");
@@ -582,14 +633,77 @@ std::optional<Replacement> Rewrite(Tag tag, const std::string& dashArray, const 
   return Replacement{Serialise(tag), dashes->empty() ? std::string() : Serialise(dashPath)};
 }
 
+// A side of the <svg> element in pixels; 0 when it is not given in units
+// that have a fixed size.
+double SvgSide(const std::string* value) {
+  if (!value) return 0;
+  std::string_view s = *value;
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data() + (!s.empty() && s[0] == '+'), s.data() + s.size(), v);
+  if (ec == std::errc::result_out_of_range) return std::numeric_limits<double>::infinity();
+  if (ec != std::errc() || !(v > 0)) return 0;
+  std::string_view unit = s.substr(static_cast<std::size_t>(end - s.data()));
+  if (unit.empty() || unit == "px") return v;
+  if (unit == "pt") return v * 96 / 72;
+  if (unit == "pc") return v * 96 / 6;
+  if (unit == "mm") return v * 96 / 25.4;
+  if (unit == "cm") return v * 96 / 2.54;
+  if (unit == "in") return v * 96;
+  return 0;  // percentages and font-relative units
+}
+
+// The decoder dashes whatever it finds a pattern for, at a cost per dash and
+// with no bound: a long outline with a tiny pattern takes it minutes. It
+// reads more than this rewriter does (style sheets, shapes in clip paths,
+// markers and symbols, tags inside comments that hold a '>'), so every
+// pattern is renamed out of its reach: what was not cut above is drawn solid.
+std::string NeutraliseDashes(std::string doc) {
+  static constexpr std::string_view kWord = "dasharray", kInert = "dasharray-cut";
+  for (std::size_t at = doc.find(kWord); at != std::string::npos; at = doc.find(kWord, at + kInert.size()))
+    doc.replace(at, kWord.size(), kInert);
+  return doc;
+}
+
 }  // namespace
+
+std::optional<SvgSize> SvgDeclaredSize(std::string_view svg) {
+  SvgSize size;
+  for (std::size_t pos = svg.find('<'); pos != std::string_view::npos; pos = svg.find('<', pos + 1)) {
+    std::string_view rest = svg.substr(pos);
+    if (rest.starts_with("<!--")) {
+      pos = svg.find("-->", pos);
+      if (pos == std::string_view::npos) break;
+      continue;
+    }
+    if (!rest.starts_with("<svg")) continue;
+    std::size_t end = 0;
+    std::optional<Tag> tag = ParseTag(svg, pos, end);
+    if (!tag || tag->name != "svg") continue;
+    double w = SvgSide(Find(tag->attributes, "width")), h = SvgSide(Find(tag->attributes, "height"));
+    if (const std::string* box = Find(tag->attributes, "viewBox"); box && (w == 0 || h == 0)) {
+      std::vector<double> v;
+      try {
+        v = ParseList(*box);
+      } catch (const BadGeometry&) {
+        v.assign(4, std::numeric_limits<double>::infinity());  // too large to be a picture
+      }
+      if (v.size() == 4) {
+        if (w == 0 && v[2] > 0) w = v[2];
+        if (h == 0 && v[3] > 0) h = v[3];
+      }
+    }
+    size.width = std::max(size.width, w);
+    size.height = std::max(size.height, h);
+  }
+  if (!(size.width > 0 && size.height > 0)) return std::nullopt;
+  return size;
+}
 
 std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
   if (svg.find("dasharray") == std::string_view::npos) return std::nullopt;
   std::string out;
   out.reserve(svg.size() * 2);
   std::vector<Frame> stack;
-  bool changed = false;
   std::size_t pos = 0;
   while (pos < svg.size()) {
     std::size_t lt = svg.find('<', pos);
@@ -627,7 +741,12 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
     }
     std::size_t end = 0;
     std::optional<Tag> tag = ParseTag(svg, lt, end);
-    if (!tag) return std::nullopt;  // left to the decoder, which reports broken markup itself
+    if (!tag) {
+      // Left to the decoder, which reports broken markup itself; what it
+      // could read of the rest is not dashed (below).
+      out.append(svg.substr(lt));
+      break;
+    }
     pos = end;
     MergeStyle(tag->attributes);
 
@@ -645,10 +764,15 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
       frame.dashOffset = *v;
 
     std::optional<Replacement> replaced;
-    if (IsShape(tag->name) && !frame.unrendered && frame.dashArray && *frame.dashArray != "none")
-      replaced = Rewrite(*tag, *frame.dashArray, frame.dashOffset.value_or("0"));
+    if (IsShape(tag->name) && !frame.unrendered && frame.dashArray && *frame.dashArray != "none") {
+      try {
+        replaced = Rewrite(*tag, *frame.dashArray, frame.dashOffset.value_or("0"));
+      } catch (const BadGeometry& e) {
+        auto line = std::count(svg.begin(), svg.begin() + static_cast<std::ptrdiff_t>(lt), '\n') + 1;
+        throw std::runtime_error("line " + std::to_string(line) + ": the dashed <" + tag->name + ">: " + e.problem);
+      }
+    }
     if (replaced) {
-      changed = true;
       out += replaced->shape;
       if (tag->selfClosing)
         out += replaced->dashes;
@@ -659,8 +783,7 @@ std::optional<std::string> ExpandSvgDashes(std::string_view svg) {
     }
     if (!tag->selfClosing) stack.push_back(std::move(frame));
   }
-  if (!changed) return std::nullopt;
-  return out;
+  return NeutraliseDashes(std::move(out));
 }
 
 }  // namespace engine

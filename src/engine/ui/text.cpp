@@ -226,10 +226,20 @@ std::shared_ptr<const SpriteImage> TextCache::Line(const Font& font, int px, con
 
 // ---- Text ------------------------------------------------------------------------
 
+namespace {
+// Rounded to whole pixels within what layout can use: a size that is not a
+// number (a degenerate rect or canvas scale) is 0, an infinite one the most.
+int WholePixels(float v) {
+  constexpr float kMost = 1 << 24;
+  if (!(v > 0)) return 0;
+  return static_cast<int>(std::floor(std::min(v, kMost) + 0.5f));
+}
+}  // namespace
+
 int Text::PixelSize() const {
   float scale = 1;
   if (Canvas* c = canvas()) scale = c->rootCanvas()->scaleFactor();
-  return std::max(1, static_cast<int>(std::lround(static_cast<float>(m_FontSize) * scale)));
+  return std::max(1, WholePixels(static_cast<float>(m_FontSize) * scale));
 }
 
 std::vector<Text::LaidOutLine> Text::Layout() const {
@@ -242,7 +252,7 @@ std::vector<Text::LaidOutLine> Text::Layout() const {
   Rect r = rectTransform().rect();
 
   std::vector<std::string> lines;
-  int maxWidth = static_cast<int>(std::floor(r.width * k + 0.5f));
+  int maxWidth = WholePixels(r.width * k);
   for (const std::string& para : Paragraphs(m_Text)) {
     if (m_HorizontalOverflow == HorizontalWrapMode::Wrap) {
       for (auto& l : WrapParagraph(face, para, maxWidth)) lines.push_back(std::move(l));

@@ -24,7 +24,7 @@ void ReadNamedEnum(const nlohmann::json& j, E& out, LoadContext& ctx, const std:
   std::string allowed;
   for (auto n : names) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
   if (j.is_number_integer()) {
-    const int v = j.get<int>();
+    const long long v = j.get<long long>();  // beyond it reads negative: refused below
     if (v < 0 || v >= static_cast<int>(N))
       ctx.Fail("value " + std::to_string(v) + " is out of range 0.." + std::to_string(N - 1));
     out = static_cast<E>(v);

@@ -12,6 +12,7 @@ template <>
 struct FieldCodec<RectTransform::SceneScale> {
   static void Read(const nlohmann::json& j, RectTransform::SceneScale& out, LoadContext& ctx) {
     try {
+      detail::CheckFloats(j, ctx);
       if (j.is_number()) {
         float s = j.get<float>();
         out.value = {s, s, 1};
@@ -32,7 +33,7 @@ template <>
 struct FieldCodec<Image::SceneFillOrigin> {
   static void Read(const nlohmann::json& j, Image::SceneFillOrigin& out, LoadContext& ctx) {
     if (j.is_number_integer()) {
-      out.value = j.get<int>();
+      out.value = ReadNumber<int>(j, ctx);
       if (out.value < 0 || out.value > 3)
         ctx.Fail("fill origin " + std::to_string(out.value) + " is out of range 0..3");
     } else if (j.is_string()) {
