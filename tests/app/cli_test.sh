@@ -99,7 +99,7 @@ hostile_options() {
   refused "--assets needs a folder"                        --assets ""
   refused "--scene needs a scene name"                     --scene ""
   refused "--lang needs a language code"                   --lang ""
-  refused "--ads takes only 'debug'"                       --ads ""
+  refused "--ads takes plugin, debug or none"                       --ads ""
   refused "--frames needs a value"                         --headless --frames
   [ -z "$(ls -A "$work/xdg" "$work/home" 2>/dev/null)" ] || { echo "FAIL a refused run wrote a profile"; failures=$((failures + 1)); }
 }
