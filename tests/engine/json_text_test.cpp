@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/box.h"
+#include "engine/core/math.h"
+
 #include <string>
 
 namespace {
@@ -53,6 +56,30 @@ TEST(JsonText, MalformedTextNamesTheProblem) {
       EXPECT_EQ(std::string(e.what()).rfind("malformed JSON: ", 0), 0u) << e.what();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Narrowing used to be undefined for values beyond the target type (a
+// vector of 1e300 in an animation clip, a method argument of 1e20).
+TEST(JsonNumbers, NarrowingIsCheckedEverywhereNumbersAreRead) {
+  using nlohmann::json;
+  EXPECT_FLOAT_EQ(engine::JsonToFloat(json(2.5)), 2.5f);
+  EXPECT_EQ(engine::JsonToInt(json(-7)), -7);
+  EXPECT_EQ(engine::JsonToInt(json(3.0)), 3);
+  for (const json& bad : {json(1e300), json(-1e300)}) EXPECT_THROW(engine::JsonToFloat(bad), json::out_of_range);
+  for (const json& bad : {json(1e20), json(2.5), json(4294967296u), json(-2147483649LL)})
+    EXPECT_THROW(engine::JsonToInt(bad), json::out_of_range) << bad.dump();
+  EXPECT_THROW(engine::JsonToInt(json("3")), json::type_error);
+
+  engine::Vec2 v;
+  EXPECT_THROW(json::parse("[1, 1e300]").get_to(v), json::out_of_range);
+  EXPECT_THROW(json::parse(R"({"x": -1e300})").get_to(v), json::out_of_range);
+  EXPECT_THROW(engine::BoxFromJson(json(10000000000LL)), engine::BoxError);
+  EXPECT_THROW(engine::BoxFromJson(json(1e300)), engine::BoxError);
+  EXPECT_EQ(std::any_cast<int>(engine::BoxFromJson(json(12))), 12);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/anim/animation_clip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -82,6 +84,8 @@ PropertyMap& Properties() {
 
 float Number(const nlohmann::json& j, const std::string& what) {
   if (!j.is_number()) throw std::runtime_error(what + " must be a number");
+  if (!(std::abs(j.get<double>()) <= std::numeric_limits<float>::max()))
+    throw std::runtime_error(what + " does not fit a float: " + j.dump());
   return j.get<float>();
 }
 

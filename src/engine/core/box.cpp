@@ -1,5 +1,7 @@
 #include "engine/core/box.h"
 
+#include "engine/core/json_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -36,17 +38,26 @@ Object* BoxToObject(const std::any& a) {
   return nullptr;
 }
 
-}  // namespace detail
-
-std::any BoxFromJson(const nlohmann::json& j) {
+// Numbers that do not fit the boxed type throw nlohmann's out_of_range.
+static std::any BoxJsonValue(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::boolean: return j.get<bool>();
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return j.get<int>();
-    case nlohmann::json::value_t::number_float: return j.get<float>();
+    case nlohmann::json::value_t::number_unsigned: return static_cast<int>(JsonToInt(j));
+    case nlohmann::json::value_t::number_float: return JsonToFloat(j);
     case nlohmann::json::value_t::string: return j.get<std::string>();
     case nlohmann::json::value_t::null: return {};
     default: throw BoxError("cannot box a JSON " + std::string(j.type_name()));
+  }
+}
+
+}  // namespace detail
+
+std::any BoxFromJson(const nlohmann::json& j) {
+  try {
+    return detail::BoxJsonValue(j);
+  } catch (const nlohmann::json::exception& e) {
+    throw BoxError(std::string("cannot box ") + j.dump() + ": " + e.what());
   }
 }
 

@@ -1,5 +1,8 @@
 #include "engine/core/json_text.h"
 
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -53,6 +56,32 @@ Json Parse(std::string_view text) {
 }
 
 }  // namespace
+
+float JsonToFloat(const nlohmann::json& j) {
+  if (!j.is_number()) throw nlohmann::json::type_error::create(302, "expected a number", &j);
+  const double x = j.get<double>();
+  if (!(x >= std::numeric_limits<float>::lowest() && x <= std::numeric_limits<float>::max()))
+    throw nlohmann::json::out_of_range::create(406, fmt::format("{} does not fit a float", j.dump()), &j);
+  return static_cast<float>(x);
+}
+
+std::int32_t JsonToInt(const nlohmann::json& j) {
+  if (!j.is_number()) throw nlohmann::json::type_error::create(302, "expected a number", &j);
+  constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+  constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+  bool fits = false;
+  if (j.is_number_unsigned()) {
+    fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+  } else if (j.is_number_integer()) {
+    const auto i = j.get<std::int64_t>();
+    fits = i >= lo && i <= hi;
+  } else {
+    const double x = j.get<double>();
+    fits = x >= lo && x <= hi && std::trunc(x) == x;
+  }
+  if (!fits) throw nlohmann::json::out_of_range::create(406, fmt::format("{} does not fit a 32-bit integer", j.dump()), &j);
+  return j.is_number_float() ? static_cast<std::int32_t>(j.get<double>()) : static_cast<std::int32_t>(j.get<std::int64_t>());
+}
 
 nlohmann::json ParseJsonText(std::string_view text) { return Parse<nlohmann::json>(text); }
 nlohmann::ordered_json ParseOrderedJsonText(std::string_view text) { return Parse<nlohmann::ordered_json>(text); }

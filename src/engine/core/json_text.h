@@ -5,6 +5,7 @@
 // exhaust the stack or memory through depth; every loader goes through here.
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,5 +33,13 @@ int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 // or "malformed JSON: <parser's message>".
 nlohmann::json ParseJsonText(std::string_view text);
 nlohmann::ordered_json ParseOrderedJsonText(std::string_view text);
+
+// A JSON number narrowed to a float or a 32-bit integer. A value that does
+// not fit (1e300 into a float, 1e20 or 2.5 into an int) throws nlohmann's
+// out_of_range, which every reader of JSON values already reports with its
+// file, instead of a conversion with undefined behaviour. Non-numbers throw
+// its type_error.
+float JsonToFloat(const nlohmann::json& j);
+std::int32_t JsonToInt(const nlohmann::json& j);
 
 }  // namespace engine

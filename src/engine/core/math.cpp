@@ -1,5 +1,7 @@
 #include "engine/core/math.h"
 
+#include "engine/core/json_text.h"
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -65,10 +67,10 @@ Matrix4 Matrix4::InverseAffine() const {
 
 namespace {
 float Num(const nlohmann::json& j, std::size_t i, float fallback) {
-  return i < j.size() ? j[i].get<float>() : fallback;
+  return i < j.size() ? JsonToFloat(j[i]) : fallback;
 }
 float Key(const nlohmann::json& j, const char* k, float fallback) {
-  return j.contains(k) ? j[k].get<float>() : fallback;
+  return j.contains(k) ? JsonToFloat(j[k]) : fallback;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/box.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -130,7 +131,7 @@ void from_json(const nlohmann::json& j, FsmIntCase& c) {
   if (!j.is_object() || !j.contains("value") || !j["value"].is_number_integer() || !j.contains("event") ||
       !j["event"].is_string() || j.size() != 2)
     throw nlohmann::json::type_error::create(302, "a case is {\"value\": <int>, \"event\": <name>}", &j);
-  c.value = j["value"].get<int>();
+  c.value = engine::JsonToInt(j["value"]);
   c.event = j["event"].get<std::string>();
 }
 
