@@ -54,6 +54,9 @@ std::uint32_t ZREncrypt::MX(std::uint32_t sum, std::uint32_t y, std::uint32_t z,
   return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
+// The neighbour of the last word is the first: the rounds' inner loops run to
+// the word before the last and the wrap is done once after them, so no word
+// pays for a division.
 void ZREncrypt::EncryptWords(std::span<std::uint8_t> words, const Key& k) {
   const std::size_t n = words.size() / 4;
   if (n < 2) return;
@@ -63,11 +66,14 @@ void ZREncrypt::EncryptWords(std::span<std::uint8_t> words, const Key& k) {
   for (std::size_t q = 6 + 52 / n; q > 0; --q) {
     sum += delta;
     const std::uint32_t e = (sum >> 2) & 3;
-    for (std::size_t p = 0; p < n; ++p) {
-      const std::uint32_t y = LoadWord(v + 4 * ((p + 1) % n));
+    std::size_t p = 0;
+    for (; p + 1 < n; ++p) {
+      const std::uint32_t y = LoadWord(v + 4 * (p + 1));
       z = LoadWord(v + 4 * p) + MX(sum, y, z, p, e, k);
       StoreWord(v + 4 * p, z);
     }
+    z = LoadWord(v + 4 * p) + MX(sum, LoadWord(v), z, p, e, k);
+    StoreWord(v + 4 * p, z);
   }
 }
 
@@ -79,11 +85,13 @@ void ZREncrypt::DecryptWords(std::span<std::uint8_t> words, const Key& k) {
   std::uint32_t sum = static_cast<std::uint32_t>(6 + 52 / n) * delta;
   while (sum != 0) {
     const std::uint32_t e = (sum >> 2) & 3;
-    for (std::size_t p = n; p-- > 0;) {
-      const std::uint32_t z = LoadWord(v + 4 * (p == 0 ? n - 1 : p - 1));
+    for (std::size_t p = n - 1; p > 0; --p) {
+      const std::uint32_t z = LoadWord(v + 4 * (p - 1));
       y = LoadWord(v + 4 * p) - MX(sum, y, z, p, e, k);
       StoreWord(v + 4 * p, y);
     }
+    y = LoadWord(v) - MX(sum, y, LoadWord(v + 4 * (n - 1)), 0, e, k);
+    StoreWord(v, y);
     sum -= delta;
   }
 }
