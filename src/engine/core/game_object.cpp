@@ -37,6 +37,10 @@ void Transform::MarkWorldDirty() {
   // the first one that is dirty already.
   if (m_WorldDirty) return;
   m_WorldDirty = true;
+  // Counted on the way from clean to dirty only: a transform still dirty has
+  // not been read since the last count, and reading a collider's matrix
+  // cleans its ancestors too, so no change a reader cares about goes uncounted.
+  ++s_ChangeCount;
   for (Transform* c : m_Children) c->MarkWorldDirty();
 }
 

@@ -114,6 +114,11 @@ class Transform : public Component {
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;
 
+  // Grows whenever some transform's world matrix goes out of date (moved,
+  // turned, scaled or re-parented, itself or an ancestor), so a cache of
+  // world-space data can tell in O(1) that nothing moved since it was built.
+  static std::uint64_t ChangeCount() { return s_ChangeCount; }
+
  protected:
   // Subclasses (the UI's rect transform) react to hierarchy changes.
   virtual void OnParentChanged() {}
@@ -129,6 +134,7 @@ class Transform : public Component {
   std::vector<Transform*> m_Children;
   mutable Matrix4 m_World;
   mutable bool m_WorldDirty = true;
+  static inline std::uint64_t s_ChangeCount = 0;
 };
 
 // Object flags beyond the active flag.

@@ -298,6 +298,11 @@ void Physics2D::Remove(Collider2D& c) {
 }
 
 void Physics2D::SyncTree() const {
+  const std::uint64_t frame = m_Engine.frameCount();
+  const std::uint64_t changes = Transform::ChangeCount();
+  if (frame == m_SyncedFrame && changes == m_SyncedChanges) return;
+  m_SyncedFrame = frame;
+  m_SyncedChanges = changes;
   for (Collider2D* c : m_Colliders) {
     c->RefreshWorldShapes();
     Collider2D::WorldShapes& w = *c->m_World;

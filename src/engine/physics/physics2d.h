@@ -134,7 +134,9 @@ class Physics2D {
   };
   void Add(Collider2D& c);
   void Remove(Collider2D& c);
-  // Brings the tree up to date with colliders that moved or changed shape.
+  // Brings the tree up to date with colliders that moved or changed shape:
+  // once a frame for shape fields, and again within the frame only when some
+  // transform changed, so repeated queries of a still frame cost a tree walk.
   void SyncTree() const;
   template <class F>
   void QueryPoint(Vec2 worldPoint, int layerMask, F&& onHit) const;
@@ -144,6 +146,8 @@ class Physics2D {
   std::vector<Pair> m_Touching;
   std::unique_ptr<b2DynamicTree> m_Tree;
   std::uint64_t m_NextSequence = 1;
+  mutable std::uint64_t m_SyncedFrame = ~std::uint64_t{0};
+  mutable std::uint64_t m_SyncedChanges = ~std::uint64_t{0};
 };
 
 void RegisterPhysicsTypes(class TypeRegistry& r);
