@@ -242,12 +242,30 @@ int Text::PixelSize() const {
   return std::max(1, WholePixels(static_cast<float>(m_FontSize) * scale));
 }
 
-std::vector<Text::LaidOutLine> Text::Layout() const {
-  std::vector<LaidOutLine> out;
-  if (m_Text.empty() || m_FontSize <= 0) return out;
+const std::vector<Text::LaidOutLine>& Text::Layout() const {
+  LayoutInputs now{m_Text,
+                   font(),
+                   m_FontSize > 0 ? PixelSize() : 0,
+                   m_FontSize,
+                   rectTransform().rect(),
+                   m_Alignment,
+                   m_HorizontalOverflow,
+                   m_VerticalOverflow,
+                   m_LineSpacing};
+  if (!m_HasLayout || !(now == m_LaidOutFrom)) {
+    m_Lines.clear();
+    LayOut(m_Lines);
+    m_LaidOutFrom = std::move(now);
+    m_HasLayout = true;
+  }
+  return m_Lines;
+}
+
+void Text::LayOut(std::vector<LaidOutLine>& out) const {
+  if (m_Text.empty() || m_FontSize <= 0) return;
   int px = PixelSize();
   TTF_Font* face = Face(*font(), px);
-  if (!face) return out;
+  if (!face) return;
   float k = static_cast<float>(px) / static_cast<float>(m_FontSize);  // font pixels per local unit
   Rect r = rectTransform().rect();
 
@@ -279,7 +297,6 @@ std::vector<Text::LaidOutLine> Text::Layout() const {
     float y = top - static_cast<float>(i) * lineHeight - fontHeight;
     out.push_back({std::move(lines[i]), Rect{x, y, w, fontHeight}});
   }
-  return out;
 }
 
 Vec2 Text::preferredSize() const {
@@ -301,7 +318,7 @@ void Text::PopulateMesh(UiMesh& mesh) const {
 }
 
 void Text::Draw(UiDrawContext& ctx) {
-  auto lines = Layout();
+  const auto& lines = Layout();
   if (lines.empty()) return;
   int px = PixelSize();
   float k = static_cast<float>(px) / static_cast<float>(m_FontSize);

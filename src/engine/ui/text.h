@@ -57,8 +57,10 @@ class Text : public Graphic {
     std::string text;
     Rect rect;  // in the rect's local space
   };
-  // The lines as they are drawn (after wrapping and truncation).
-  std::vector<LaidOutLine> Layout() const;
+  // The lines as they are drawn (after wrapping and truncation). Laid out
+  // again only when the text, the font, its pixel size, the rect or a layout
+  // setting changed since the last call; the reference stays valid until then.
+  const std::vector<LaidOutLine>& Layout() const;
   // Size of the whole text without wrapping or truncation, in local units.
   Vec2 preferredSize() const;
 
@@ -75,8 +77,25 @@ class Text : public Graphic {
 
  private:
   int PixelSize() const;  // font pixels for the canvas's scale
+  void LayOut(std::vector<LaidOutLine>& out) const;
 
   std::shared_ptr<Font> m_Font;
+
+  // What the cached lines were laid out from.
+  struct LayoutInputs {
+    std::string text;
+    std::shared_ptr<Font> font;
+    int pixelSize = 0, fontSize = 0;
+    Rect rect;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+    VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  mutable LayoutInputs m_LaidOutFrom;
+  mutable bool m_HasLayout = false;
+  mutable std::vector<LaidOutLine> m_Lines;
 };
 
 // Rendered text lines shared by every Text element.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/render/sprite.h"
@@ -96,6 +97,37 @@ TEST_F(TextTest, TruncateDropsLinesThatDoNotFitAndLineSpacingSpreadsThem) {
   t.SetLineSpacing(2);
   auto spaced = t.Layout();
   EXPECT_NEAR(spaced[0].rect.y - spaced[1].rect.y, step * 2, 1e-3f);
+}
+
+// Lines are kept between calls; every input of the layout must lay it out
+// again, or a label would show stale text after a change.
+TEST_F(TextTest, KeptLayoutFollowsEveryChangeOfItsInputs) {
+  struct Case {
+    const char* what;
+    std::function<void(Text&)> change;
+    std::function<bool(const std::vector<Text::LaidOutLine>&)> seen;
+  };
+  const float wide = Width("alpha beta");
+  const Case cases[] = {
+      {"text set", [](Text& t) { t.SetText("gamma"); }, [](auto& l) { return l.size() == 1 && l[0].text == "gamma"; }},
+      {"text field written", [](Text& t) { t.m_Text = "delta"; },
+       [](auto& l) { return l.size() == 1 && l[0].text == "delta"; }},
+      {"rect narrowed", [&](Text& t) { t.rectTransform().SetSizeDelta({wide * 0.6f, 200}); },
+       [](auto& l) { return l.size() == 2; }},
+      {"font size", [](Text& t) { t.SetFontSize(48); }, [](auto& l) { return l.size() >= 2; }},
+      {"alignment", [](Text& t) { t.SetAlignment(TextAnchor::UpperRight); },
+       [&](auto& l) { return l.size() == 1 && l[0].rect.x > 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text& t = MakeText("alpha beta", {wide + 2, 200});
+    t.rectTransform().SetPivot({0, 0.5f});
+    ASSERT_EQ(Lines(t), (std::vector<std::string>{"alpha beta"}));
+    const auto before = t.Layout().front().rect;
+    c.change(t);
+    EXPECT_TRUE(c.seen(t.Layout())) << "first line was at x " << before.x << "; now " << t.Layout().size() << " lines";
+    t.gameObject().SetActive(false);
+  }
 }
 
 // Records what a text hands to the renderer.
