@@ -15,6 +15,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/ZREngineConfig.h"
+#include "ui/ZROverlayCanvas.h"
 
 namespace Zarn::ImageEffect {
 
@@ -61,11 +62,7 @@ engine::RawImage* ZRVignetteComponent::Overlay() {
   root.gameObject().flags().hidden = true;
   if (gameObject().scene() == &engine::Engine::Current().persistentScene())
     engine::DontDestroyOnLoad(&root.gameObject());
-  auto& canvas = root.gameObject().AddComponent<engine::Canvas>();
-  canvas.SetRenderMode(engine::CanvasRenderMode::ScreenSpaceOverlay);
-  if (auto layer = engine::SortingLayers::Global().IdOf(ZREngineConfig::ZRUICanavsSortingLayer))
-    canvas.SetSortingLayerID(*layer);
-  canvas.SetSortingOrder(kSortingOrder);
+  AddOverlayCanvas(root, kSortingOrder);
 
   engine::RectTransform& mask = engine::CreateUiObject("Mask", &root);
   mask.SetAnchorMin({0, 0});

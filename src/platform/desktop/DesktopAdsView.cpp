@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "framework/ZREngineConfig.h"
 #include "platform/desktop/DesktopAds.h"
+#include "ui/ZROverlayCanvas.h"
 
 namespace Zarn {
 
@@ -31,16 +32,6 @@ engine::RectTransform& Rect(const std::string& name, engine::Transform& parent, 
   return rt;
 }
 
-engine::Text& Label(engine::RectTransform& rt, const std::string& text, int size, engine::Color colour) {
-  auto& t = rt.gameObject().AddComponent<engine::Text>();
-  t.SetText(text);
-  t.SetFontSize(size);
-  t.SetColor(colour);
-  t.SetAlignment(engine::TextAnchor::MiddleCenter);
-  t.SetRaycastTarget(false);
-  return t;
-}
-
 int FontSize(float designSize, float scale) { return std::max(10, static_cast<int>(std::lround(designSize * scale))); }
 
 std::string CountdownText(const DesktopAds::FullScreen& ad) {
@@ -53,11 +44,7 @@ std::string CountdownText(const DesktopAds::FullScreen& ad) {
 DesktopAdsView* DesktopAdsView::Create(std::shared_ptr<DesktopAds> ads) {
   engine::RectTransform& root = engine::CreateUiObject("DesktopAds");
   engine::DontDestroyOnLoad(&root.gameObject());
-  auto& canvas = root.gameObject().AddComponent<engine::Canvas>();
-  canvas.SetRenderMode(engine::CanvasRenderMode::ScreenSpaceOverlay);
-  if (auto layer = engine::SortingLayers::Global().IdOf(ZREngineConfig::ZRUICanavsSortingLayer))
-    canvas.SetSortingLayerID(*layer);
-  canvas.SetSortingOrder(kSortingOrder);
+  AddOverlayCanvas(root, kSortingOrder);
   root.gameObject().AddComponent<engine::GraphicRaycaster>();
   auto& view = root.gameObject().AddComponent<DesktopAdsView>();
   view.m_Ads = std::move(ads);
@@ -95,7 +82,7 @@ void DesktopAdsView::syncBanners(DesktopAds& ads) {
       engine::RectTransform& text = Rect("Label", box, {0, 0}, {1, 1}, {}, {});
       text.SetOffsetMin({4, 2});
       text.SetOffsetMax({-4, -2});
-      Label(text, "AD · " + b.name + " (placeholder)", FontSize(24, ads.scaleFactor()), {0.25f, 0.16f, 0.02f, 1});
+      AddOverlayLabel(text, "AD · " + b.name + " (placeholder)", FontSize(24, ads.scaleFactor()), {0.25f, 0.16f, 0.02f, 1});
       go = &box.gameObject();
       m_Banners[b.name] = go;
     }
@@ -126,16 +113,16 @@ void DesktopAdsView::syncFullScreen(DesktopAds& ads) {
     root.SetOffsetMax({0, 0});
     // Takes every tap: nothing under a full-screen ad can be touched.
     root.gameObject().AddComponent<engine::Image>().SetColor({0.05f, 0.06f, 0.1f, 1});
-    Label(Rect("Kind", root, {0.5f, 1}, {0.5f, 1}, {0, -160 * s}, {600 * s, 60 * s}),
+    AddOverlayLabel(Rect("Kind", root, {0.5f, 1}, {0.5f, 1}, {0, -160 * s}, {600 * s, 60 * s}),
           showing->rewarded ? "Rewarded video (simulated)" : "Interstitial ad (simulated)", FontSize(34, s),
           engine::Color::White());
     engine::RectTransform& screen = Rect("Screen", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * s}, {520 * s, 300 * s});
     auto& picture = screen.gameObject().AddComponent<engine::Image>();
     picture.SetColor({0.25f, 0.36f, 0.62f, 1});
     picture.SetRaycastTarget(false);
-    Label(Rect("Label", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {500 * s, 80 * s}), showing->name, FontSize(30, s),
+    AddOverlayLabel(Rect("Label", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {500 * s, 80 * s}), showing->name, FontSize(30, s),
           engine::Color::White());
-    engine::Text& countdown = Label(Rect("Countdown", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170 * s}, {520 * s, 60 * s}),
+    engine::Text& countdown = AddOverlayLabel(Rect("Countdown", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170 * s}, {520 * s, 60 * s}),
                                     CountdownText(*showing), FontSize(32, s), {1, 0.9f, 0.55f, 1});
     engine::RectTransform& close = Rect("CloseButton", root, {1, 1}, {1, 1}, {-110 * s, -70 * s}, {170 * s, 76 * s});
     close.gameObject().AddComponent<engine::Image>().SetColor({0.9f, 0.9f, 0.92f, 1});
@@ -145,7 +132,7 @@ void DesktopAdsView::syncFullScreen(DesktopAds& ads) {
     button.onClick.Add(engine::Event<>::Handler::FromCallable([weak] {
       if (auto a = weak.lock()) a->EndFullScreen(false);
     }));
-    Label(Rect("Label", close, {0, 0}, {1, 1}, {}, {}), "Close", FontSize(28, s), {0.12f, 0.12f, 0.15f, 1});
+    AddOverlayLabel(Rect("Label", close, {0, 0}, {1, 1}, {}, {}), "Close", FontSize(28, s), {0.12f, 0.12f, 0.15f, 1});
     m_Overlay = &root.gameObject();
     m_OverlayName = showing->name;
     m_Countdown = &countdown;

@@ -19,6 +19,7 @@
 #include "framework/ZRDirector.h"
 #include "framework/ZREngineConfig.h"
 #include "ui/ZRDialogManager.h"
+#include "ui/ZROverlayCanvas.h"
 
 namespace Zarn {
 
@@ -56,16 +57,6 @@ engine::RectTransform& Child(const char* name, engine::Transform& parent, Vec2 p
   rt.SetSizeDelta(size);
   rt.SetAnchoredPosition(pos);
   return rt;
-}
-
-engine::Text& AddText(engine::RectTransform& rt, const std::string& text, int size, engine::Color colour) {
-  auto& t = rt.gameObject().AddComponent<engine::Text>();
-  t.SetText(text);
-  t.SetFontSize(size);
-  t.SetColor(colour);
-  t.SetAlignment(engine::TextAnchor::MiddleCenter);
-  t.SetRaycastTarget(false);
-  return t;
 }
 
 // Height the wrapped message takes in the panel.
@@ -128,11 +119,7 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
 
   engine::RectTransform& root = engine::CreateUiObject("ZRNativeDialog " + std::to_string(id));
   engine::DontDestroyOnLoad(&root.gameObject());
-  auto& canvas = root.gameObject().AddComponent<engine::Canvas>();
-  canvas.SetRenderMode(engine::CanvasRenderMode::ScreenSpaceOverlay);
-  if (auto layer = engine::SortingLayers::Global().IdOf(ZREngineConfig::ZRUICanavsSortingLayer))
-    canvas.SetSortingLayerID(*layer);
-  canvas.SetSortingOrder(kSortingOrder);
+  AddOverlayCanvas(root, kSortingOrder);
   auto& scaler = root.gameObject().AddComponent<engine::CanvasScaler>();
   scaler.SetUiScaleMode(engine::CanvasScaleMode::ScaleWithScreenSize);
   if (ZRDirector* d = ZRDirector::SP()) {
@@ -154,9 +141,9 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
   engine::RectTransform& panel = Child("Panel", root, {0, 0}, {kPanelWidth, 200});
   panel.gameObject().AddComponent<engine::Image>().SetColor({0.97f, 0.97f, 0.97f, 1});
   engine::RectTransform& titleRect = Child("Title", panel, {0, 0}, {kTextWidth, kTitleHeight});
-  AddText(titleRect, title, 30, {0.12f, 0.12f, 0.14f, 1});
+  AddOverlayLabel(titleRect, title, 30, {0.12f, 0.12f, 0.14f, 1});
   engine::RectTransform& messageRect = Child("Message", panel, {0, 0}, {kTextWidth, kMinMessage});
-  engine::Text& messageText = AddText(messageRect, message, 24, {0.3f, 0.3f, 0.33f, 1});
+  engine::Text& messageText = AddOverlayLabel(messageRect, message, 24, {0.3f, 0.3f, 0.33f, 1});
   const float messageHeight = MessageHeight(messageText);
   const float footer = buttons.empty() ? kHintHeight : kButtonHeight;
   const float height = kPadding + kTitleHeight + kGap + messageHeight + kGap * 1.5f + footer + kPadding;
@@ -171,7 +158,7 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
   y = -height / 2 + kPadding + footer / 2;
 
   if (buttons.empty()) {
-    AddText(Child("Hint", panel, {0, y}, {kTextWidth, kHintHeight}), texts.tapOutside, 20, {0.5f, 0.5f, 0.53f, 1});
+    AddOverlayLabel(Child("Hint", panel, {0, y}, {kTextWidth, kHintHeight}), texts.tapOutside, 20, {0.5f, 0.5f, 0.53f, 1});
   }
   const float width = buttons.empty() ? 0
                                       : (kTextWidth - kGap * static_cast<float>(buttons.size() - 1)) /
@@ -186,7 +173,7 @@ std::int32_t DesktopDialogStandIn::Show(const std::string& title, const std::str
             spec.submits);
     const std::string label = spec.label.empty() ? (spec.submits ? texts.ok : texts.close) : spec.label;
     engine::RectTransform& l = Child("Label", b, {0, 0}, {width - 12, kButtonHeight});
-    AddText(l, label, 26, spec.submits ? engine::Color::White() : engine::Color{0.15f, 0.15f, 0.18f, 1});
+    AddOverlayLabel(l, label, 26, spec.submits ? engine::Color::White() : engine::Color{0.15f, 0.15f, 0.18f, 1});
   }
   m_Open[id] = &root.gameObject();
   if (onEnd) m_OnEnd[id] = std::move(onEnd);
