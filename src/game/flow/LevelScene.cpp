@@ -10,6 +10,8 @@
 #include "framework/ZREventManager.h"
 #include "game/actions/EXEvent.h"
 #include "game/ads/EXADSManager.h"
+#include "game/bag/BagLevelCheck.h"
+#include "game/flow/LevelManager.h"
 #include "game/stage/EXStageTransitionBase.h"
 #include "game/stage/EXStageTransitionDefault.h"
 #include "ui/EXUIConfig.h"
@@ -49,6 +51,11 @@ void LevelScene::OnStart() {
   }
   EXADSManager::ShowBanner(EXADSManager::BannerAdsID);
   EXADSManager::ShowInterstitial();
+
+  if (const engine::Scene* scene = gameObject().scene()) {
+    const LevelVo* level = LevelManager::SP()->CurLevelVo();
+    CheckBagItemTargets(*scene, level ? level->ID : scene->name());
+  }
 }
 
 void LevelScene::OnDestroy() {
