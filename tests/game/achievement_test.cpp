@@ -162,6 +162,7 @@ TEST_F(AchievementTest, AnIdWithoutATableRowIsLoggedAndTheCollectibleStaysWithou
   ASSERT_NE(GameObject::Find("Charm"), nullptr);
   Tap("Charm");
   EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(host.log().Count(LogLevel::Error), 1u) << "the collectible took the tap";
   EXPECT_EQ(Earned(99), 0);
   EXPECT_EQ(StateOf("Charm"), "Hidden");
 }
