@@ -31,7 +31,12 @@ if ! "$zarn" --headless --replay "$replays/Achievements.json" --data-dir "$profi
 fi
 record=$("$zarn_save" decode "$profile/UserData.zarn")
 earned=$(grep -o '"Achievements":\[[^]]*\]' <<<"$record")
-for id in $(grep -o '"ID": *[0-9]*' "$(dirname "$replays")/assets/Configs/AchievementCfg.json" | grep -o '[0-9]*$'); do
+ids=$(grep -o '"ID": *[0-9]*' "$(dirname "$replays")/assets/Configs/AchievementCfg.json" | grep -o '[0-9]*$')
+if [ -z "$ids" ]; then
+  echo "the achievement table lists no achievements"
+  exit 1
+fi
+for id in $ids; do
   if ! grep -Eq "[[,]$id[],]" <<<"$earned"; then
     echo "achievement $id was not earned by the replays: $earned"
     exit 1

@@ -18,11 +18,11 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "flow_fixture.h"
-#include "game/actions/EXGameEvents.h"
 #include "game/achievements/AchievementCard.h"
 #include "game/achievements/AchievementMgr.h"
 #include "game/achievements/AchievementPanel.h"
 #include "game/achievements/AchievementScene.h"
+#include "game/actions/EXGameEvents.h"
 #include "ui/ZRPageView.h"
 
 using namespace engine;
@@ -68,9 +68,7 @@ bool PanelShown() {
   return panel && panel->gameObject().activeInHierarchy();
 }
 
-std::shared_ptr<Sprite> SpriteAt(const std::string& path) {
-  return Engine::Current().resources().Load<Sprite>(path);
-}
+std::shared_ptr<Sprite> SpriteAt(const std::string& path) { return Engine::Current().resources().Load<Sprite>(path); }
 
 std::string SavedText() { return Zarn::ZRSaveData::SP().ReadData("UserData.zarn"); }
 

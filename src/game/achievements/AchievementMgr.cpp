@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "data/EXUserDataManager.h"
-#include "framework/ZREventManager.h"
-#include "game/actions/EXEvent.h"
 #include "engine/core/box.h"
 #include "engine/core/log.h"
+#include "framework/ZREventManager.h"
+#include "game/actions/EXEvent.h"
 
 void AchievementMgr::Init() {
   Zarn::ZREventManager* bus = Zarn::ZREventManager::SP();

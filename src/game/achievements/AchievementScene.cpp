@@ -138,7 +138,8 @@ void GnAchievementScene::OnCreate() {
   for (int i = 0; i < count && static_cast<std::size_t>(i) < records.size(); ++i) {
     auto* item = root->GetChild(i)->gameObject().GetComponent<GnAchievementItem>();
     if (!item) {
-      engine::Log::Errorf("GnAchievementScene: slot '{}' has no GnAchievementItem", root->GetChild(i)->gameObject().name());
+      engine::Log::Errorf("GnAchievementScene: slot '{}' has no GnAchievementItem",
+                          root->GetChild(i)->gameObject().name());
       continue;
     }
     item->InitItem(user->IsAchievement(records[static_cast<std::size_t>(i)].ID));
