@@ -23,6 +23,9 @@
 #include "game/achievements/AchievementPanel.h"
 #include "game/achievements/AchievementScene.h"
 #include "game/actions/EXGameEvents.h"
+#include "game/ads/AdsDebug.h"
+#include "game/ads/EXADSManager.h"
+#include "game/ads/EXPluginSDKUtil.h"
 #include "ui/ZRPageView.h"
 
 using namespace engine;
@@ -93,6 +96,14 @@ int Earned(int id) {
   const std::vector<int> all = SavedIds();
   return static_cast<int>(std::count(all.begin(), all.end(), id));
 }
+
+// Records the banner requests, answering as the desktop's debug adapter does.
+class RecordingAds : public AdsDebug {
+ public:
+  void ShowBanner(const std::string& adsID) override { calls.push_back("show " + adsID); }
+  void HideBanner(const std::string& adsID) override { calls.push_back("hide " + adsID); }
+  std::vector<std::string> calls;
+};
 
 class AchievementTest : public FlowTest {
  protected:
@@ -194,9 +205,14 @@ TEST_F(AchievementTest, TheAchievementEventRecordsAnIdOnceAndRefusesABadArgument
 // Pages of the list: slots per page, page marks, and what each slot shows.
 TEST_F(AchievementTest, ThirteenAchievementsMakeTwoPagesOfTwelveAndOneWithTwoMarks) {
   Table(13);
+  EXPluginSDKUtil::m_StartAds = false;
+  auto ads = std::make_unique<RecordingAds>();
+  RecordingAds* recorded = ads.get();
+  EXADSManager::Init(std::move(ads));
   Start();
   for (int id : {2, 13}) EXUserDataManager::SP()->SetAchievement(id);
   Open("AchievementScene");
+  EXPECT_EQ(recorded->calls.back(), "hide banner");
   auto* list = GameObject::Find("AchievementScene")->GetComponent<AchievementScene>();
   Transform* content = list->m_PageView->content();
   ASSERT_EQ(content->childCount(), 2);
@@ -218,6 +234,7 @@ TEST_F(AchievementTest, ThirteenAchievementsMakeTwoPagesOfTwelveAndOneWithTwoMar
   EXPECT_EQ(list->m_PageView->currentPage(), 1);
   Tap("BackBtn");
   EXPECT_EQ(ActiveScene(), "StageScene");
+  EXADSManager::Init(nullptr);
 }
 
 TEST_F(AchievementTest, AnEmptyTableShowsNoPagesAndLogsOneError) {
