@@ -149,6 +149,7 @@ TEST_F(ScreensTest, PagingWrapsBothWaysAndTheSavedPageIsShownNextTime) {
 
 TEST_F(ScreensTest, HomeReturnsToWelcomeAndAMissingAchievementSceneIsOnlyLogged) {
   NotFirstStart();
+  flow_testing::fs::remove(host.assetRoot() / "Scenes/AchievementScene.scene.json");
   Open("StageScene");
   Tap("AchievementBtn");
   EXPECT_EQ(ActiveScene(), "StageScene");

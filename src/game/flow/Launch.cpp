@@ -17,6 +17,7 @@
 #include "engine/core/type_registry.h"
 #include "framework/ZRExecuteMgr.h"
 #include "framework/ZRDirector.h"
+#include "game/achievements/AchievementMgr.h"
 #include "game/actions/GameActionTypes.h"
 #include "game/ads/EXPluginSDKUtil.h"
 #include "game/behaviours/BehaviourTypes.h"
@@ -38,7 +39,6 @@ void Launch::StartUp() {
   _initEscapeX();
 }
 
-// The achievement screen (id 10) joins when it is built.
 void Launch::_initUI() { RegisterScreenControllers(); }
 
 // The plug-in start-up comes first, the two drag managers follow the level
@@ -53,6 +53,7 @@ void Launch::_initEscapeX() {
   _initCfg();
   // Needs the level table, so it comes after the tables.
   EXUserDataManager::SP()->Init();
+  AchievementMgr::SP()->Init();
   _initChannel();
   LevelManager::SP()->LevelOverAction.Add({this, &Launch::Func});
   if (auto* audio = Zarn::ZRAudioManager::SP()) audio->PlayMusic("bgm");

@@ -4,6 +4,7 @@
 #include <typeindex>
 
 #include "engine/core/type_registry.h"
+#include "game/achievements/AchievementTypes.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/EXButtonCall.h"
 #include "game/bag/BagItemPanel.h"
@@ -88,6 +89,7 @@ void RegisterScreenTypes(engine::TypeRegistry& r) {
   RegisterLangText(r);
   // The HUD's template holds the bag row, and the pick-up panel is a screen.
   RegisterBagTypes(r);
+  RegisterAchievementTypes(r);
 }
 
 void RegisterScreenControllers() {
@@ -108,4 +110,5 @@ void RegisterScreenControllers() {
                      std::make_unique<AnswerPanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::AnswerPanel)));
   ui->RegisterUICtrl(EXUIConfig::GuidePanel,
                      std::make_unique<GuidePanelCtrl>(UIConfig::GetZRUIVo(EXUIConfig::GuidePanel)));
+  RegisterAchievementController();
 }
