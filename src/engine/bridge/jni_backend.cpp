@@ -7,10 +7,10 @@ namespace engine::java {
 bool JniBackendBuiltIn() { return false; }
 std::string BuiltJavaClassPath() { return {}; }
 std::shared_ptr<Backend> StartJavaRuntime(const JavaRuntimeOptions&) {
-  throw JavaException("this build has no Java runtime bridge: no JDK was found when it was configured");
+  throw JavaException("this build has no JNI bridge: it was configured without a JDK (or with the sanitizers, which leave the bridge out); install the headless JDK and configure again");
 }
 std::shared_ptr<Backend> AdoptJavaRuntime(void*) {
-  throw JavaException("this build has no Java runtime bridge: no JDK was found when it was configured");
+  throw JavaException("this build has no JNI bridge: it was configured without a JDK (or with the sanitizers, which leave the bridge out); install the headless JDK and configure again");
 }
 std::size_t JniLiveReferences() { return 0; }
 
