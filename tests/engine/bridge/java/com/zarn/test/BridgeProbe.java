@@ -74,6 +74,21 @@ public class BridgeProbe {
         t.start();
     }
 
+    private static ZRADSListener held;
+
+    public static int Length(String s) {
+        return s.length();
+    }
+
+    /** Keeps the listener for CallHeld. */
+    public static void Hold(ZRADSListener l) {
+        held = l;
+    }
+
+    public static void CallHeld(String unit) {
+        held.onAdLoaded(unit);
+    }
+
     public static void LoadNow(ZRADSListener l, String unit) {
         l.onAdLoaded(unit);
     }
