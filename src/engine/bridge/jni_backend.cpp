@@ -470,7 +470,9 @@ class JniClass : public ClassImpl, public std::enable_shared_from_this<JniClass>
         env->CallObjectMethod(cls(), kind == Kind::Constructor ? g_Ids->getConstructors : g_Ids->getMethods));
     Check(env);
     const jsize n = env->GetArrayLength(list);
-    std::optional<Resolved> exact, compatible;
+    std::optional<Resolved> exact;
+    // Methods that accept the arguments, with their parameter types.
+    std::vector<std::pair<Resolved, std::vector<jclass>>> compatible;
     for (jsize i = 0; i < n && !exact; ++i) {
       jobject m = env->GetObjectArrayElement(list, i);
       bool isStatic = false;
@@ -485,8 +487,10 @@ class JniClass : public ClassImpl, public std::enable_shared_from_this<JniClass>
       if (env->GetArrayLength(params) != static_cast<jsize>(jargs.size())) continue;
       bool same = true, accepts = true;
       std::string signature = "(";
+      std::vector<jclass> types;
       for (std::size_t k = 0; k < jargs.size(); ++k) {
         auto p = static_cast<jclass>(env->GetObjectArrayElement(params, static_cast<jsize>(k)));
+        types.push_back(p);
         const std::string d = Descriptor(env, p);
         signature += d;
         const JavaArg& a = jargs[k];
@@ -511,17 +515,31 @@ class JniClass : public ClassImpl, public std::enable_shared_from_this<JniClass>
                                   : env->GetMethodID(cls(), name.c_str(), signature.c_str());
       Check(env);
       if (same) exact = r;
-      else if (!compatible) compatible = r;
+      else compatible.emplace_back(r, std::move(types));
     }
-    if (!exact && !compatible) {
+    if (!exact && compatible.empty()) {
       std::string wanted;
       for (const auto& a : jargs) wanted += a.descriptor.empty() ? std::string("null") : a.descriptor;
       throw JavaException("java.lang.NoSuchMethodError: " + m_Name + "." + name + "(" + wanted + ")");
     }
-    Resolved r = exact ? *exact : *compatible;
+    Resolved r = exact ? *exact : MostSpecific(env, compatible);
     std::lock_guard lock(m_Mutex);
     m_Resolved[key] = r;
     return r;
+  }
+
+  // As Java chooses among overloads: the one whose parameter types each
+  // other candidate's parameters accept (Take(String) over Take(Object) for
+  // null); the first when none is.
+  static Resolved MostSpecific(JNIEnv* env, const std::vector<std::pair<Resolved, std::vector<jclass>>>& candidates) {
+    for (const auto& [r, types] : candidates) {
+      bool most = true;
+      for (const auto& [other, otherTypes] : candidates)
+        for (std::size_t k = 0; k < types.size() && most; ++k)
+          most = env->IsAssignableFrom(types[k], otherTypes[k]) == JNI_TRUE;
+      if (most) return r;
+    }
+    return candidates.front().first;
   }
 
   std::any Invoke(JNIEnv* env, jobject self, const Resolved& r, const std::vector<JavaArg>& jargs) {

@@ -97,11 +97,17 @@ struct InProcessBridge {
         .Static("Take",
                 [](Args a) {
                   Arity(a, 1);
-                  if (!a[0].has_value()) return std::any(std::string("null"));
+                  // Java's choice for null: the most specific overload, Take(String).
+                  if (!a[0].has_value()) return std::any(std::string("text null"));
                   if (auto* s = std::any_cast<std::string>(&a[0])) return std::any("text " + *s);
                   auto o = Arg<JavaObject>(a, 0);
                   if (auto s = Zarn::JavaStringValue(o)) return std::any("text " + *s);
                   return std::any(o ? o.className() : std::string("null"));
+                })
+        .Static("TakeAny",
+                [](Args a) {
+                  Arity(a, 1);
+                  return std::any(std::string(a[0].has_value() ? "not null" : "null"));
                 })
         .Static("Same",
                 [](Args a) {
@@ -275,8 +281,9 @@ TYPED_TEST(BridgeContract, CallsCarryEveryArgumentTypeBothWays) {
   // The overload whose parameters are the arguments' own types wins.
   EXPECT_EQ(probe.CallStatic<std::string>("Take", std::string("t")), "text t");
   EXPECT_EQ(probe.CallStatic<std::string>("Take", JavaObject::New("java.lang.String", std::string("t"))), "text t");
-  // Null both ways.
-  EXPECT_EQ(probe.CallStatic<std::string>("Take", std::any()), "null");
+  // Null both ways; among overloads null takes the most specific, as in Java.
+  EXPECT_EQ(probe.CallStatic<std::string>("Take", std::any()), "text null");
+  EXPECT_EQ(probe.CallStatic<std::string>("TakeAny", std::any()), "null");
   EXPECT_FALSE(probe.CallStaticBoxed("Nothing", {}).has_value());
 }
 

@@ -48,6 +48,10 @@ public class BridgeProbe {
         return o == null ? "null" : o.getClass().getName();
     }
 
+    public static String TakeAny(Object o) {
+        return Take(o);
+    }
+
     /** The overload a string (or a java.lang.String object) must reach. */
     public static String Take(String s) {
         return "text " + s;
