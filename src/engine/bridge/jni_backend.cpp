@@ -1,17 +1,21 @@
 #include "engine/bridge/jni_backend.h"
 
-#ifndef ZARN_WITH_JNI
+#ifndef ZARN_HAVE_JNI
 
 namespace engine::java {
 
+namespace {
+[[noreturn]] void NotBuiltIn() {
+  throw JavaException(
+      "this build has no JNI bridge: it was configured without a JDK (or with -DZARN_WITH_JNI=OFF); install the "
+      "headless JDK (scripts/install-deps.sh with ZARN_DEPS_JDK=1) and configure again");
+}
+}  // namespace
+
 bool JniBackendBuiltIn() { return false; }
 std::string BuiltJavaClassPath() { return {}; }
-std::shared_ptr<Backend> StartJavaRuntime(const JavaRuntimeOptions&) {
-  throw JavaException("this build has no JNI bridge: it was configured without a JDK (or with the sanitizers, which leave the bridge out); install the headless JDK and configure again");
-}
-std::shared_ptr<Backend> AdoptJavaRuntime(void*) {
-  throw JavaException("this build has no JNI bridge: it was configured without a JDK (or with the sanitizers, which leave the bridge out); install the headless JDK and configure again");
-}
+std::shared_ptr<Backend> StartJavaRuntime(const JavaRuntimeOptions&) { NotBuiltIn(); }
+std::shared_ptr<Backend> AdoptJavaRuntime(void*) { NotBuiltIn(); }
 std::size_t JniLiveReferences() { return 0; }
 
 }  // namespace engine::java
@@ -23,6 +27,7 @@ std::size_t JniLiveReferences() { return 0; }
 #include <atomic>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -257,6 +262,29 @@ struct ProxySlot {
   std::shared_ptr<JavaProxy> proxy;
 };
 
+// The native side of every proxy the Java side may still call: owned here
+// until the runtime collects the proxy (a plug-in keeps its listener for
+// the whole run).
+std::mutex g_SlotsMutex;
+std::unordered_set<ProxySlot*>* g_Slots = new std::unordered_set<ProxySlot*>();
+
+ProxySlot* NewSlot(std::shared_ptr<JavaProxy> proxy) {
+  auto* slot = new ProxySlot{std::move(proxy)};
+  std::lock_guard lock(g_SlotsMutex);
+  g_Slots->insert(slot);
+  ++g_Live;
+  return slot;
+}
+
+void ReleaseSlot(ProxySlot* slot) {
+  {
+    std::lock_guard lock(g_SlotsMutex);
+    if (!g_Slots->erase(slot)) return;
+    --g_Live;
+  }
+  delete slot;
+}
+
 JavaArg ToJava(JNIEnv* env, const std::any& v) {
   JavaArg a;
   if (!v.has_value()) {
@@ -307,13 +335,11 @@ JavaArg ToJava(JNIEnv* env, const std::any& v) {
       Check(env);
       jobjectArray ifaces = env->NewObjectArray(1, Class(g_Ids->classClass), ic);
       Check(env);
-      auto* slot = new ProxySlot{*p};
-      ++g_Live;
+      ProxySlot* slot = NewSlot(*p);
       jobject handler = env->NewObject(Class(g_Ids->handlerClass), g_Ids->handlerCtor,
                                        static_cast<jlong>(reinterpret_cast<std::intptr_t>(slot)));
       if (env->ExceptionCheck()) {
-        delete slot;
-        --g_Live;
+        ReleaseSlot(slot);
         Check(env);
       }
       a.value.l = env->CallStaticObjectMethod(Class(g_Ids->proxyClass), g_Ids->newProxy, loader, ifaces, handler);
@@ -661,8 +687,7 @@ jobject JNICALL InvokeNative(JNIEnv* env, jclass, jlong handle, jstring method, 
 }
 
 void JNICALL ReleaseNative(JNIEnv*, jclass, jlong handle) {
-  delete reinterpret_cast<ProxySlot*>(static_cast<std::intptr_t>(handle));
-  --g_Live;
+  ReleaseSlot(reinterpret_cast<ProxySlot*>(static_cast<std::intptr_t>(handle)));
 }
 
 jstring JNICALL PersistentDataPath(JNIEnv* env, jclass) {
@@ -794,5 +819,14 @@ std::shared_ptr<Backend> AdoptJavaRuntime(void* javaVM) {
 std::size_t JniLiveReferences() { return static_cast<std::size_t>(g_Live.load()); }
 
 }  // namespace engine::java
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer the Java runtime's own allocations (its code
+// cache, its threads' tables, the inflaters of the jars it reads), kept
+// until the process ends, are not leaks of the game's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}
+#endif
 
 #endif

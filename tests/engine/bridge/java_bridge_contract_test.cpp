@@ -187,7 +187,7 @@ struct InProcessBridge {
   static std::size_t LiveReferences() { return 0; }
 };
 
-#ifdef ZARN_WITH_JNI
+#ifdef ZARN_HAVE_JNI
 struct JniBridge {
   static void Start() {
     InstallBackend(StartJavaRuntime({.classPath = {BuiltJavaClassPath(), ZARN_TEST_JAR}}));

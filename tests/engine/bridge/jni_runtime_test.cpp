@@ -6,7 +6,7 @@
 
 #include "engine/bridge/jni_backend.h"
 
-#ifdef ZARN_WITH_JNI
+#ifdef ZARN_HAVE_JNI
 
 #include <optional>
 #include <thread>
