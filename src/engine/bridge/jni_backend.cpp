@@ -25,6 +25,7 @@ std::size_t JniLiveReferences() { return 0; }
 #include <jni.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -795,6 +796,11 @@ std::shared_ptr<Backend> StartJavaRuntime(const JavaRuntimeOptions& options) {
   for (const auto& p : options.properties) texts.push_back("-D" + p);
   // The game keeps its own handling of the terminal's signals.
   texts.push_back("-Xrs");
+  // A crash report of the runtime goes to the temporary folder, not into
+  // whatever folder the game was started from.
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (!ec) texts.push_back("-XX:ErrorFile=" + (tmp / "zarn-java-error-%p.log").string());
   std::vector<JavaVMOption> vmOptions;
   for (auto& t : texts) vmOptions.push_back({t.data(), nullptr});
   JavaVMInitArgs init{};
