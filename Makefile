@@ -14,6 +14,9 @@ export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: play test deps build release asan test-asan bench clean
 
+# The tests and benchmarks also need the headless JDK (the Java bridge).
+test test-asan bench: export ZARN_DEPS_JDK = 1
+
 deps:
 	@bash scripts/install-deps.sh
 

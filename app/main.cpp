@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/bridge/jni_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -84,6 +85,16 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "zarn: %s\n", e.what());
       return 2;
+    }
+  }
+
+  if (options->bridge == "jni") {
+    try {
+      engine::java::InstallBackend(engine::java::StartJavaRuntime(
+          {.classPath = {engine::java::BuiltJavaClassPath()}, .properties = {"zarn.channel=" + options->channel}}));
+    } catch (const engine::java::JavaException& e) {
+      std::fprintf(stderr, "zarn: --bridge jni: %s\n", e.what());
+      return 1;
     }
   }
 

@@ -65,6 +65,8 @@ std::string Usage() {
          "                         available at once, so tips and answers are bought without a video; none: no ads\n"
          "  --channel NAME         the store channel the plug-in reports (default desktop: the default table);\n"
          "                         appstore, googleplay, taptap, oppo, meizu, vivo and review have tables of their own\n"
+         "  --bridge KIND          the Java bridge: inprocess (default: the desktop's stand-ins) or jni (the\n"
+         "                         project's Java classes in a Java runtime started in the process)\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
          "  --seed N               fix every random draw of the run, 0 to 4294967295 (also over a replay's own seed)\n"
@@ -105,6 +107,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.ads)) return std::nullopt;
       if (o.ads != "plugin" && o.ads != "debug" && o.ads != "none")
         return error = "--ads takes plugin, debug or none", std::nullopt;
+    } else if (a == "--bridge") {
+      if (!value(o.bridge)) return std::nullopt;
+      if (o.bridge != "inprocess" && o.bridge != "jni") return error = "--bridge takes inprocess or jni", std::nullopt;
     } else if (a == "--channel") {
       if (!value(o.channel)) return std::nullopt;
       if (o.channel.empty()) return error = "--channel needs a channel name", std::nullopt;

@@ -28,6 +28,7 @@ struct Options {
   std::string lang;    // language instead of the system's
   std::string ads = "plugin";     // "plugin": the desktop plug-in; "debug": every ad available; "none": no ads
   std::string channel = "desktop";  // the store channel the plug-in reports
+  std::string bridge = "inprocess";  // the Java bridge: "inprocess" stand-ins, or "jni" (a Java runtime)
 };
 
 // Parses argv (without the program name). On a bad or unknown flag returns

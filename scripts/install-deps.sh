@@ -10,6 +10,12 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei
 )
+# The headless JDK builds the Java bridge's JNI backend and the project's Java
+# classes, which the tests run; playing does not need it ("make test" and
+# "make bench" ask for it with ZARN_DEPS_JDK=1).
+if [ "${ZARN_DEPS_JDK:-0}" = 1 ]; then
+  packages+=(openjdk-17-jdk-headless)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
