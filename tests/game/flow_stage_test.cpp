@@ -19,10 +19,10 @@
 #include "game/flow/GnStageScene.h"
 #include "game/flow/LevelScene.h"
 #include "game/flow/StageScene.h"
-#include "support/headless_frame.h"
-#include "ui/ToggleGroupCtrl.h"
 #include "game/stage/EXStageTransitionDefault.h"
 #include "game/stage/EXStageTransitionScripted.h"
+#include "support/headless_frame.h"
+#include "ui/ToggleGroupCtrl.h"
 
 using namespace engine;
 using flow_testing::FlowTest;
@@ -174,7 +174,7 @@ TEST_F(StageTest, GameOverClearsTheSceneButTheCameraOneFrameLater) {
 }
 
 // The shipped stage select on a level table whose rows (and IDs) are in
-// neither Order's order: Order 0 is level "2", then "3", then "1", "4", "5", "6".
+// neither Order's order: Order 0 is level "2", then "3", then "1", "4", ...
 class StageSelectTest : public FlowTest {
  protected:
   StageSelectTest() : FlowTest(flow_testing::FlowScreen(320, 568)), m_Frame(host.engine(), 320, 568) {
@@ -182,10 +182,14 @@ class StageSelectTest : public FlowTest {
       {"ID": "3", "Path": "Level3", "Order": 1, "AnswerID": 3, "NextID": "1", "LockType": 0, "Img": ""},
       {"ID": "1", "Path": "Level1", "Order": 2, "AnswerID": 1, "NextID": "4", "LockType": 0, "Img": ""},
       {"ID": "2", "Path": "Level2", "Order": 0, "AnswerID": 2, "NextID": "3", "LockType": 0, "Img": ""},
-      {"ID": "6", "Path": "Level6", "Order": 5, "AnswerID": 6, "NextID": "", "LockType": 0, "Img": ""},
+      {"ID": "6", "Path": "Level6", "Order": 5, "AnswerID": 6, "NextID": "7", "LockType": 0, "Img": ""},
+      {"ID": "9", "Path": "Level9", "Order": 8, "AnswerID": 9, "NextID": "", "LockType": 0, "Img": ""},
+      {"ID": "7", "Path": "Level7", "Order": 6, "AnswerID": 7, "NextID": "8", "LockType": 0, "Img": ""},
+      {"ID": "8", "Path": "Level8", "Order": 7, "AnswerID": 8, "NextID": "9", "LockType": 0, "Img": ""},
       {"ID": "4", "Path": "Level4", "Order": 3, "AnswerID": 4, "NextID": "5", "LockType": 0, "Img": ""},
       {"ID": "5", "Path": "Level5", "Order": 4, "AnswerID": 5, "NextID": "6", "LockType": 0, "Img": ""}])");
-    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}) WriteScene(level, "");
+    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9"})
+      WriteScene(level, "");
     Boot();
     EXUserDataManager::SP()->SetIsFrist(false);
   }
@@ -224,14 +228,16 @@ TEST_F(StageSelectTest, TheGeneratedVariantNumbersLevelsOutOfOrderByTheirOrder) 
   host.WriteAsset("Prefabs/NumItem.tpl.json", R"({"root": {"name": "NumItem", "rect": {"sizeDelta": [80, 80]},
     "components": [{"type": "Image"}, {"type": "NumStageItem", "m_NumTxt": {"ref": "num"}}],
     "children": [{"name": "Num", "id": "num", "rect": {"sizeDelta": [60, 60]}, "components": [{"type": "Text", "raycastTarget": false}]}]}})");
-  WriteScene("Generated", R"({"name": "Select", "components": [{"type": "StageScene", "m_ItemTemplate": "Prefabs/NumItem", "m_Box": {"ref": "box"}}]},
+  WriteScene(
+      "Generated",
+      R"({"name": "Select", "components": [{"type": "StageScene", "m_ItemTemplate": "Prefabs/NumItem", "m_Box": {"ref": "box"}}]},
     {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"}], "children": [
       {"name": "Box", "id": "box", "rect": {"sizeDelta": [300, 300]}}]})");
   Open("Generated");
   Transform& box = ScriptedInput::FindObject("Box")->transform();
-  ASSERT_EQ(box.childCount(), 6);
-  const char* ids[] = {"2", "3", "1", "4", "5", "6"};
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(box.childCount(), 9);
+  const char* ids[] = {"2", "3", "1", "4", "5", "6", "7", "8", "9"};
+  for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(i);
     auto* item = box.GetChild(i)->gameObject().GetComponent<NumStageItem>();
     EXPECT_EQ(item->LevelID(), ids[i]);

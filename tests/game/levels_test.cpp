@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "data/EXUserDataManager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/fsm/state_machine.h"
 #include "engine/ui/scripted_input.h"
-#include "data/EXUserDataManager.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
@@ -61,7 +61,7 @@ struct ShippedLevel : ::testing::Test {
 };
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
-  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}) {
+  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
@@ -136,7 +136,7 @@ TEST(ShippedReplays, SolveEveryLevelInTurnFromAFreshProfile) {
   RegisterGameTypes(engine::TypeRegistry::Global());
   TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
   Zarn::ZRDirector::Initialize();
-  for (const char* level : {"1", "2", "3", "4", "5", "6"}) {
+  for (const char* level : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
     SCOPED_TRACE(level);
     // As after a restart of the game: the last level's win panel is gone.
     Zarn::RaiseUIEvent(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameWinPanel);
@@ -154,5 +154,15 @@ TEST_F(ShippedLevel, TheLossReplayEndsOnTheLosePanel) {
   Load("Level3", /*guideSeen=*/false);
   EXPECT_EQ(Play(host, "Level3-lose.json"), "");
 }
+
+// The skill levels lost as a careless player loses them: a crash, a throw
+// into the lid, a stop outside the band.
+class SkillLevelLoss : public ShippedLevel, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SkillLevelLoss, TheLossReplayEndsOnTheLosePanel) {
+  Load(GetParam(), /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, std::string(GetParam()) + "-lose.json"), "");
+}
+INSTANTIATE_TEST_SUITE_P(Levels, SkillLevelLoss, testing::Values("Level7", "Level8", "Level9"));
 
 }  // namespace

@@ -58,7 +58,8 @@ std::string LevelObjects() {
           {"name": "Ticking", "actions": [{"type": "Wait", "time": 3, "finishEvent": "RING"}],
            "transitions": {"RING": "Rang"}},
           {"name": "Rang"}]}]},
-      )" + lever("WinSwitch", -2, "WIN") + ",\n" + lever("LoseSwitch", 2, "LOSE") + "]}";
+      )" +
+         lever("WinSwitch", -2, "WIN") + ",\n" + lever("LoseSwitch", 2, "LOSE") + "]}";
 }
 
 // Records what the game asks of the ads, answering as the desktop's debug
@@ -88,7 +89,7 @@ class RestartFlowTest : public FlowTest {
     EXUserDataManager::SP()->SetIsFrist(false);
     EXUserDataManager::SP()->SetIsGuide(true);
     Frames(1);
-    for (const char* scene : {"Level1", "Level3", "Level6"}) WriteScene(scene, LevelObjects());
+    for (const char* scene : {"Level1", "Level3", "Level6", "Level9"}) WriteScene(scene, LevelObjects());
   }
   void TearDown() override { EXADSManager::Init(nullptr); }
 
@@ -105,9 +106,7 @@ class RestartFlowTest : public FlowTest {
     return fsm ? fsm->activeStateName() : "<no machine " + machine + " on " + path + ">";
   }
   static Zarn::ZRUIBaseCtrl* Screen(int id) { return Zarn::ZRUIMananger::SP()->GetUICtrl(id); }
-  static nlohmann::json Saved() {
-    return engine::ParseJsonText(Zarn::ZRSaveData::SP().ReadData("UserData.zarn"));
-  }
+  static nlohmann::json Saved() { return engine::ParseJsonText(Zarn::ZRSaveData::SP().ReadData("UserData.zarn")); }
   // The HUD is up and drawn over the level.
   static bool HudShown() {
     GameObject* hud = ScriptedInput::FindObject("GameUI");
@@ -170,13 +169,13 @@ TEST_F(RestartFlowTest, EachReplayButtonStartsTheLevelAfresh) {
 }
 
 TEST_F(RestartFlowTest, NextAfterTheLastLevelGoesToTheStageSelect) {
-  // Levels 1 to 5 won: the last level is open. Its card is on the stage
-  // select's second page, so it is entered as the card's tap enters it.
-  for (const char* id : {"1", "2", "3", "4", "5"}) EXUserDataManager::SP()->ChangeLevelDataType(id);
+  // Levels 1 to 8 won: the last level is open. Its card is on the stage
+  // select's third page, so it is entered as the card's tap enters it.
+  for (const char* id : {"1", "2", "3", "4", "5", "6", "7", "8"}) EXUserDataManager::SP()->ChangeLevelDataType(id);
   Open("StageScene");
-  ASSERT_TRUE(LevelManager::SP()->CreateLevel("6"));
+  ASSERT_TRUE(LevelManager::SP()->CreateLevel("9"));
   Frames(1);
-  ASSERT_EQ(ActiveScene(), "Level6");
+  ASSERT_EQ(ActiveScene(), "Level9");
   Tap("WinSwitch");
   ASSERT_TRUE(Screen(EXUIConfig::GameWinPanel)->IsShow());
   Tap("NextBtn");
@@ -184,7 +183,7 @@ TEST_F(RestartFlowTest, NextAfterTheLastLevelGoesToTheStageSelect) {
   EXPECT_FALSE(Screen(EXUIConfig::GameWinPanel)->IsShow());
   EXPECT_EQ(ScriptedInput::FindObject("GameWinPanel"), nullptr) << "the win panel is still up";
   EXPECT_FALSE(HudShown());
-  EXPECT_EQ(Saved().at("Levels").at("6").at("Type").get<int>(), 2);
+  EXPECT_EQ(Saved().at("Levels").at("9").at("Type").get<int>(), 2);
 }
 
 TEST_F(RestartFlowTest, TheVolumeSetOnTheSetUpPanelIsSavedWhenThePanelGoesWithTheLevel) {
@@ -267,8 +266,8 @@ TEST_F(RestartFlowTest, AResultPanelStaysThroughTheFrameOfTheTapAndIsGoneAtItsEn
           *frame = Time::frameCount();
       }
     } closeLog{&closeFrame, c.panel};
-    Zarn::ZREventManager::SP()->AddEvent(Zarn::ZRUIEvent::UIDestory,
-                                         Zarn::ZREventHandler(&closeLog, &CloseLog::On), &closeLog);
+    Zarn::ZREventManager::SP()->AddEvent(Zarn::ZRUIEvent::UIDestory, Zarn::ZREventHandler(&closeLog, &CloseLog::On),
+                                         &closeLog);
     const std::uint64_t watchFrom = Time::frameCount() + 1;
 
     Tap(c.button);

@@ -1,0 +1,134 @@
+#include "game/behaviours/MovementTypes.h"
+
+#include "engine/core/type_registry.h"
+#include "engine/fsm/state_machine.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/slider.h"
+#include "game/behaviours/GnMovers.h"
+#include "game/behaviours/GnSpawners.h"
+#include "game/behaviours/GnUpdateSliderValue.h"
+
+void RegisterMovementTypes(engine::TypeRegistry& r) {
+  using engine::Component;
+  r.Register<MoveBase, Component>("MoveBase")
+      .Field("isX", &MoveBase::isX)
+      .Field("isRun", &MoveBase::isRun)
+      .Field("speed", &MoveBase::speed);
+  r.Register<GnMoveSelf, MoveBase>("GnMoveSelf")
+      .Method("StartRun", &GnMoveSelf::StartRun)
+      .Method("StopRun", &GnMoveSelf::StopRun);
+  r.Register<GnItemMove, Component>("GnItemMove")
+      .Field("isX", &GnItemMove::isX)
+      .Field("offsetValue", &GnItemMove::offsetValue)
+      .Field("trans", &GnItemMove::trans)
+      .Field("speed", &GnItemMove::speed)
+      .Field("isRun", &GnItemMove::isRun)
+      .Method("StartRun", &GnItemMove::StartRun)
+      .Method("StopRun", &GnItemMove::StopRun)
+      .Method("ResetFunc", &GnItemMove::ResetFunc);
+  r.Register<GnMoveHorizontal, Component>("GnMoveHorizontal")
+      .Field("speed", &GnMoveHorizontal::speed)
+      .Field("horizontalXArray", &GnMoveHorizontal::horizontalXArray)
+      .Field("offsetX", &GnMoveHorizontal::offsetX)
+      .Field("curIndex", &GnMoveHorizontal::curIndex)
+      .Field("curX", &GnMoveHorizontal::curX)
+      .Field("nextX", &GnMoveHorizontal::nextX)
+      .Field("isReback", &GnMoveHorizontal::isReback)
+      .Field("isRun", &GnMoveHorizontal::isRun)
+      .Method("MoveToLeftFunc", &GnMoveHorizontal::MoveToLeftFunc)
+      .Method("MoveToRightFunc", &GnMoveHorizontal::MoveToRightFunc);
+  r.Register<GnMoveRepeat, Component>("GnMoveRepeat")
+      .Field("MoveRageTrans", &GnMoveRepeat::MoveRageTrans)
+      .Field("MoveRage", &GnMoveRepeat::MoveRage)
+      .Field("targetTrans", &GnMoveRepeat::targetTrans)
+      .Field("targetPos", &GnMoveRepeat::targetPos)
+      .Field("floatRange", &GnMoveRepeat::floatRange)
+      .Field("speed", &GnMoveRepeat::speed)
+      .Field("isRun", &GnMoveRepeat::isRun)
+      .Field("offsetTime", &GnMoveRepeat::offsetTime)
+      .Field("fsm", &GnMoveRepeat::fsm)
+      .Field("mSuccFsmName", &GnMoveRepeat::mSuccFsmName)
+      .Field("mFailFsmName", &GnMoveRepeat::mFailFsmName)
+      .Method("Init", &GnMoveRepeat::Init)
+      .Method("StartRun", &GnMoveRepeat::StartRun)
+      .Method("StopRun", &GnMoveRepeat::StopRun)
+      .Method("ResetFunc", &GnMoveRepeat::ResetFunc);
+  r.Register<GnMoveToTargetByCurve, Component>("GnMoveToTargetByCurve")
+      .Field("fsmName", &GnMoveToTargetByCurve::fsmName)
+      .Field("speed", &GnMoveToTargetByCurve::speed)
+      .Field("controlTrans", &GnMoveToTargetByCurve::controlTrans)
+      .Field("mTargetTrans", &GnMoveToTargetByCurve::mTargetTrans)
+      .Field("targetShouTrans", &GnMoveToTargetByCurve::targetShouTrans)
+      .Field("radius", &GnMoveToTargetByCurve::radius)
+      .Field("inRadiusFsmName", &GnMoveToTargetByCurve::inRadiusFsmName)
+      .Field("outRadiusFsmName", &GnMoveToTargetByCurve::outRadiusFsmName)
+      .Field("mFsm", &GnMoveToTargetByCurve::mFsm)
+      .Field("pointsList", &GnMoveToTargetByCurve::pointsList)
+      .Field("mOringinPos", &GnMoveToTargetByCurve::mOringinPos)
+      .Field("mOringinRotate", &GnMoveToTargetByCurve::mOringinRotate)
+      .Field("isRun", &GnMoveToTargetByCurve::isRun)
+      .Field("index", &GnMoveToTargetByCurve::index)
+      .Method("InitFunc", &GnMoveToTargetByCurve::InitFunc)
+      .Method("StopFunc", &GnMoveToTargetByCurve::StopFunc)
+      .Method("ResetFunc", &GnMoveToTargetByCurve::ResetFunc)
+      .Method("JudgeDis", &GnMoveToTargetByCurve::JudgeDis);
+  r.Register<MoveTotarget, Component>("MoveTotarget")
+      .Field("isMoveCamera", &MoveTotarget::isMoveCamera)
+      .Field("fsmName", &MoveTotarget::fsmName)
+      .Field("speed", &MoveTotarget::speed)
+      .Field("targetPos", &MoveTotarget::targetPos)
+      .Field("dir", &MoveTotarget::dir)
+      .Field("isRun", &MoveTotarget::isRun)
+      .Field("mIsX", &MoveTotarget::mIsX)
+      .Field("fsm", &MoveTotarget::fsm)
+      .Field("distance", &MoveTotarget::distance)
+      .Method("SetTargetPos", &MoveTotarget::SetTargetPos);
+  r.Register<TestBersaier, Component>("TestBersaier")
+      .Field("oringTrans", &TestBersaier::oringTrans)
+      .Field("targetTrans", &TestBersaier::targetTrans)
+      .Field("parent", &TestBersaier::parent);
+  r.Register<GnUpdateSliderValue, Component>("GnUpdateSliderValue")
+      .Field("slider", &GnUpdateSliderValue::slider)
+      .Field("mIsRun", &GnUpdateSliderValue::mIsRun)
+      .Field("mAllTime", &GnUpdateSliderValue::mAllTime)
+      .Field("offsetTime", &GnUpdateSliderValue::offsetTime)
+      .Field("fsm", &GnUpdateSliderValue::fsm)
+      .Field("mFsmName", &GnUpdateSliderValue::mFsmName)
+      .Method("Init", &GnUpdateSliderValue::Init)
+      .Method("StartRun", &GnUpdateSliderValue::StartRun)
+      .Method("ResetFunc", &GnUpdateSliderValue::ResetFunc);
+  r.Register<GnSetSortingOder, Component>("GnSetSortingOder")
+      .Field("targetOder", &GnSetSortingOder::targetOder)
+      .Method("ChangeOder", &GnSetSortingOder::ChangeOder)
+      .Method("ResetOder", &GnSetSortingOder::ResetOder);
+  r.Register<GnSpawnerManager, Component>("GnSpawnerManager")
+      .Field("spawnCountMax", &GnSpawnerManager::spawnCountMax)
+      .Field("parentTrans", &GnSpawnerManager::parentTrans)
+      .Field("nanzhuTrans", &GnSpawnerManager::nanzhuTrans)
+      .Field("formatCJ", &GnSpawnerManager::formatCJ)
+      .Field("formatZJ", &GnSpawnerManager::formatZJ)
+      .Field("formatGJ", &GnSpawnerManager::formatGJ)
+      .Field("isRun", &GnSpawnerManager::isRun)
+      .Field("offsetTime", &GnSpawnerManager::offsetTime)
+      .Field("timer", &GnSpawnerManager::timer)
+      .Field("spawnerCount", &GnSpawnerManager::spawnerCount)
+      .Method("StartRunFunc", &GnSpawnerManager::StartRunFunc)
+      .Method("StopRunFunc", &GnSpawnerManager::StopRunFunc);
+  r.Register<GnLevel22Ctrl, Component>("GnLevel22Ctrl")
+      .Field("fsmName", &GnLevel22Ctrl::fsmName)
+      .Field("mFsm", &GnLevel22Ctrl::mFsm)
+      .Method("StartFunc", &GnLevel22Ctrl::StartFunc)
+      .Method("StopFunc", &GnLevel22Ctrl::StopFunc);
+  r.Register<GnLevel22Collider, Component>("GnLevel22Collider")
+      .Field("isJump", &GnLevel22Collider::isJump)
+      .Field("mFsmName", &GnLevel22Collider::mFsmName)
+      .Field("tag", &GnLevel22Collider::tag)
+      .Field("mFsm", &GnLevel22Collider::mFsm);
+  r.Register<GnSpawnBarrier, Component>("GnSpawnBarrier")
+      .Field("spawnCount", &GnSpawnBarrier::spawnCount)
+      .Field("delayTime", &GnSpawnBarrier::delayTime)
+      .Field("barrierTrans", &GnSpawnBarrier::barrierTrans)
+      .Field("originBarrierPos", &GnSpawnBarrier::originBarrierPos)
+      .Field("lastBarrierIndex", &GnSpawnBarrier::lastBarrierIndex)
+      .Method("StartSpawn", &GnSpawnBarrier::StartSpawn);
+}
