@@ -8,6 +8,7 @@
 #include "game/behaviours/DumpManager.h"
 #include "game/behaviours/GnJcpInit.h"
 #include "game/behaviours/HideItemPanel.h"
+#include "game/behaviours/LevelBehaviourTypes.h"
 #include "game/drag/GnDopItemBase.h"
 
 void RegisterBehaviourTypes(engine::TypeRegistry& r) {
@@ -19,6 +20,7 @@ void RegisterBehaviourTypes(engine::TypeRegistry& r) {
   r.Register<GnJugdeIsDump, Component>("GnJugdeIsDump").Method("Jugde", &GnJugdeIsDump::Jugde);
   r.Register<GnJcpInit, Component>("GnJcpInit");
   r.Register<HideItemPanel, FsmAction>("HideItemPanel");
+  RegisterLevelBehaviourTypes(r);
   // The bag's drag image lights up over the person who holds the mark.
   MyDrogItemTrigger::SetHasDumpQuery([](const engine::GameObject& target) {
     const auto* exchange = target.GetComponent<GnDropItemExchange>();
