@@ -139,6 +139,23 @@ TEST_F(LevelBehaviours, GaugePushesOnceAFrameHowEverOftenItIsTapped) {
   EXPECT_FLOAT_EQ(Get<engine::Image>()->fillAmount(), stopped);
 }
 
+// A push above the band and the drain back into it, three times: each stay
+// outside is shorter than the out time, and a stay inside starts the count
+// again, so the gauge is not lost.
+TEST_F(LevelBehaviours, GaugeCountsOnlyTheCurrentStayOutsideTheBand) {
+  Load(Gauge(0.6f, 0.1f, 0.25f));
+  Call<GnSetFillCount>("StartFunc");
+  for (int push = 0; push < 3; ++push) {
+    SCOPED_TRACE(push);
+    Call<GnSetFillCount>("AddFillCount");
+    host.Step();
+    EXPECT_GT(Get<engine::Image>()->fillAmount(), 0.8f) << "out above the band";
+    host.Step(15);
+    EXPECT_LT(Get<engine::Image>()->fillAmount(), 0.8f) << "back inside";
+    EXPECT_EQ(State(), "Idle");
+  }
+}
+
 // ---- the drink timer ----------------------------------------------------------
 
 TEST_F(LevelBehaviours, DrinkTimerTakesOneShareAtItsRhythmAndGoesOnAfterEmpty) {
