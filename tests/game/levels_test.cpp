@@ -11,6 +11,8 @@
 #include "engine/fsm/state_machine.h"
 #include "engine/ui/scripted_input.h"
 #include "data/EXUserDataManager.h"
+#include "data/UserData.h"
+#include "data/ZRSaveData.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
@@ -61,7 +63,7 @@ struct ShippedLevel : ::testing::Test {
 };
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
-  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}) {
+  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
@@ -153,6 +155,54 @@ TEST(ShippedReplays, SolveEveryLevelInTurnFromAFreshProfile) {
 TEST_F(ShippedLevel, TheLossReplayEndsOnTheLosePanel) {
   Load("Level3", /*guideSeen=*/false);
   EXPECT_EQ(Play(host, "Level3-lose.json"), "");
+}
+
+// The balloon's gauge: left alone after take-off it sinks out of its band and
+// the level is lost; tapped about once a second it lands and is won.
+TEST_F(ShippedLevel, TheBalloonLosesWhenTheBurnerIsLeftAlone) {
+  Load("Level10", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level10-lose.json"), "");
+}
+
+TEST_F(ShippedLevel, TheBalloonLandsWhenTheGaugeIsKeptInItsBand) {
+  Load("Level10");
+  Tap("Burner");
+  ASSERT_EQ(StateOf("Level", "Puzzle"), "Flying");
+  engine::GameObject* bag = ScriptedInput::FindObject("Sandbags/Bag4");
+  ASSERT_NE(bag, nullptr);
+  for (int i = 0; i < 13; ++i) {
+    host.StepSeconds(0.75f);
+    Tap("Burner");
+  }
+  EXPECT_FALSE(bag->activeSelf()) << "the sandbags drop one by one while it flies";
+  EXPECT_TRUE(Reaches("Level", "Puzzle", "Won", 3.0f));
+}
+
+// Level 10 is played after level 9, which leaves the stage select on its
+// third page; until that level exists the profile is given the same start.
+TEST(ShippedReplays, TheBalloonIsWonFromTheStageSelect) {
+  Zarn::RegisterFrameworkTypes(engine::TypeRegistry::Global());
+  RegisterGameTypes(engine::TypeRegistry::Global());
+  TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
+  Zarn::ZRDirector::Initialize();
+  host.Step();
+  // The record of a player who has won every level before it and left the
+  // stage select on page 3, where level 9 is.
+  UserData player;
+  player.IsFirst = false;
+  player.IsGuide = true;
+  player.pageNum = 2;
+  for (const char* won : {"1", "2", "3", "4", "5", "6"}) player.Levels[won] = UserLevelData{won, 2, false, false};
+  player.Levels["10"] = UserLevelData{"10", 1, false, false};
+  ASSERT_TRUE(Zarn::ZRSaveData::SP().WriteData("UserData.zarn", ToJsonText(player)));
+  EXUserDataManager::SP()->Init();
+  host.engine().LoadScene("Welcome");
+  host.Step();
+  ASSERT_EQ(Play(host, "Level10.json"), "");
+  auto saved = EXUserDataManager::SP()->GetLevelData("10");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->Type, 2);
+  EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace
