@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include <algorithm>
+#include <iterator>
 
 #include "data/EXUserDataManager.h"
 #include "engine/fsm/state_machine.h"
