@@ -37,7 +37,8 @@ class Carousel : public ui_framework_testing::FrameworkTest {
     auto button = [](const std::string& name, const std::string& id, float x, const std::string& extra) {
       return R"({"name": ")" + name + R"(", "id": ")" + id + R"(", "rect": {"anchoredPosition": [)" +
              std::to_string(x) + R"(, 0], "sizeDelta": [60, 60]}, "components": [{"type": "Image"},
-             {"type": "ScaleAlphaButton"})" + extra + "]}";
+             {"type": "ScaleAlphaButton"})" +
+             extra + "]}";
     };
     children += button("RightBtn", "r", kArrowX, "") + "," + button("LeftBtn", "l", -kArrowX, "");
     for (int i = 0; i < count; ++i) {
@@ -51,21 +52,21 @@ class Carousel : public ui_framework_testing::FrameworkTest {
           {"type": "GnCutImgView", "rangeX": )") +
             std::to_string(kRange) + R"(, "fsmName": "Chosen", "intValueName": "Pick", "itemArray": [)" + refs +
             R"(],
-           "posCurve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}], )" + loop + R"(},
+           "posCurve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}], )" +
+            loop + R"(},
            "scaleCurve": {"keys": [{"time": 0, "value": 0.5}, {"time": 0.5, "value": 1}, {"time": 1, "value": 0.5}], )" +
             loop + R"(},
            "depthCurve": {"keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 0.99}, {"time": 1, "value": 0}], )" +
             loop + R"(}},
           {"type": "StateMachine", "variables": {"Pick": {"type": "int", "value": -1}},
            "states": [{"name": "Idle"}, {"name": "Chosen"}]}],
-         "children": [)" + children + "]}}",
+         "children": [)" +
+            children + "]}}",
         &canvas().transform());
     host.Step();
     return go->GetComponent<GnCutImgView>();
   }
-  void Click(float x) {
-    MouseClick(0, Vec2{kCentre.x + x, kCentre.y});
-  }
+  void Click(float x) { MouseClick(0, Vec2{kCentre.x + x, kCentre.y}); }
   void Turn() { host.StepSeconds(0.25f); }
   static std::string State() {
     return GameObject::Find("Carousel")->GetComponent<engine::StateMachine>()->activeStateName();

@@ -160,8 +160,7 @@ TEST_F(LevelBehaviours, GaugeCountsOnlyTheCurrentStayOutsideTheBand) {
 
 TEST_F(LevelBehaviours, DrinkTimerTakesOneShareAtItsRhythmAndGoesOnAfterEmpty) {
   host.LoadObjects(R"({"objects": [{"name": "Cup", "components": [{"type": "Image"}, {"type": "GnSetKlFill"}]}]})");
-  Load(R"({"type": "GnSetKlFillMgr", "mDrinkName": "Drink", "mDrinkCount": 4, "mOffsetTimer": 8})",
-       {"Idle", "Drink"});
+  Load(R"({"type": "GnSetKlFillMgr", "mDrinkName": "Drink", "mDrinkCount": 4, "mOffsetTimer": 8})", {"Idle", "Drink"});
   engine::Image* cup = GameObject::Find("Cup")->GetComponent<engine::Image>();
   EXPECT_FLOAT_EQ(cup->fillAmount(), 1);
   Call<GnSetKlFillMgr>("StartFunc");
@@ -185,8 +184,8 @@ TEST_F(LevelBehaviours, DrinkTimerTakesOneShareAtItsRhythmAndGoesOnAfterEmpty) {
 // ---- the countdown ------------------------------------------------------------
 
 std::string Countdown(const std::string& speeds, int offset, const std::string& state = "End") {
-  return R"({"type": "Animator"}, {"type": "GnSetLv20AnimSpeed", "speedArry": )" + speeds +
-         R"(, "timeOffset": )" + std::to_string(offset) + R"(, "fsmName": ")" + state + "\"}";
+  return R"({"type": "Animator"}, {"type": "GnSetLv20AnimSpeed", "speedArry": )" + speeds + R"(, "timeOffset": )" +
+         std::to_string(offset) + R"(, "fsmName": ")" + state + "\"}";
 }
 
 TEST_F(LevelBehaviours, CountdownSpeedsItsAnimationUpInStagesThenEntersItsState) {
@@ -279,8 +278,8 @@ TEST_F(LevelBehaviours, ScrollingTextureMovesPausesAndResets) {
 }
 
 TEST_F(LevelBehaviours, PageFlipsForwardOnlyOnAStepForward) {
-  GameObject* go = Load(R"({"type": "GnLevel23ShowZD", "nextPageFsm": "Next", "prePageFsm": "Prev"})",
-                        {"Idle", "Next", "Prev"});
+  GameObject* go =
+      Load(R"({"type": "GnLevel23ShowZD", "nextPageFsm": "Next", "prePageFsm": "Prev"})", {"Idle", "Next", "Prev"});
   struct Case {
     std::vector<std::any> args;
     const char* state;
@@ -374,7 +373,8 @@ class DressUp : public LevelBehaviours {
       refs += std::string(i ? "," : "") + R"({"ref": "p)" + std::to_string(i) + "\"}";
     }
     host.LoadObjects(R"({"objects": [)" + parts + R"({"name": "Obj", "components": [
-        {"type": "GnReplaceCloth2D", "mSpriteList": [)" + refs + R"(]},
+        {"type": "GnReplaceCloth2D", "mSpriteList": [)" +
+                     refs + R"(]},
         {"type": "StateMachine", "variables": {"IsGameWin": {"type": "bool", "value": false}},
          "states": [{"name": "Idle"}]}]}]})");
     host.Step();

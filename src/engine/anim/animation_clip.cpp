@@ -157,7 +157,8 @@ void from_json(const nlohmann::json& j, AnimCurve& curve) {
       throw json::other_error::create(501, "curve: unknown key '" + k + "'", &j);
   }
   const json& keys = j.at("keys");
-  if (!keys.is_array() || keys.empty()) throw json::type_error::create(302, "curve: \"keys\" must be a non-empty array", &j);
+  if (!keys.is_array() || keys.empty())
+    throw json::type_error::create(302, "curve: \"keys\" must be a non-empty array", &j);
   for (const json& kj : keys) {
     if (!kj.is_object() || !kj.contains("time") || !kj.contains("value") || !kj["time"].is_number() ||
         !kj["value"].is_number())
@@ -174,7 +175,8 @@ void from_json(const nlohmann::json& j, AnimCurve& curve) {
     const json& w = j[name];
     std::optional<CurveWrap> mode = w.is_string() ? ParseCurveWrap(w.get<std::string>()) : std::nullopt;
     if (!mode)
-      throw json::other_error::create(501, std::string("curve: \"") + name + "\" must be \"Clamp\", \"Loop\" or \"PingPong\"", &j);
+      throw json::other_error::create(
+          501, std::string("curve: \"") + name + "\" must be \"Clamp\", \"Loop\" or \"PingPong\"", &j);
     (std::string_view(name) == "preWrap" ? c.preWrap : c.postWrap) = *mode;
   }
   curve = std::move(c);

@@ -27,8 +27,10 @@ void GnSetFillCount::OnCreate() {
     const float frame = engine::Time::deltaTime() > 0 ? engine::Time::deltaTime() : kFirstFrameTime;
     mOffsetTime = frame / mAllTime;
   }
-  if (engine::Image* image = img.Get()) image->SetFillAmount(mOrigValue);
-  else level_behaviours::FieldError(*this, "GnSetFillCount", "img", "has no Image on the object");
+  if (engine::Image* image = img.Get())
+    image->SetFillAmount(mOrigValue);
+  else
+    level_behaviours::FieldError(*this, "GnSetFillCount", "img", "has no Image on the object");
   mIsAdd = false;
   mIsRun = false;
 }
@@ -45,8 +47,10 @@ void GnSetFillCount::Update(float dt) {
 
 void GnSetFillCount::judge(float dt) {
   const float fill = img.Get()->fillAmount();
-  if (fill > mRangeMax || fill < mRangeMin) timer += dt;
-  else timer = 0;
+  if (fill > mRangeMax || fill < mRangeMin)
+    timer += dt;
+  else
+    timer = 0;
   if (timer >= mOutTime || fill <= 0 || fill >= 1) {
     mIsRun = false;
     if (engine::StateMachine* machine = fsm.Get()) EXHelpUtils::ChangeFSMState(machine, mFsmName);
@@ -57,19 +61,20 @@ void GnSetFillCount::judge(float dt) {
 
 void GnSetKlFill::OnCreate() {
   mImg = gameObject().GetComponent<engine::Image>();
-  if (engine::Image* image = mImg.Get()) image->SetFillAmount(1);
-  else level_behaviours::FieldError(*this, "GnSetKlFill", "mImg", "has no Image on the object");
-  Gn::GnEventManager::Instance()->AddEvent(
-      Gn::GnEventName::ChangeUIFillCount,
-      std::make_shared<Gn::GnEventEntry>(
-          Gn::GnEventName::ChangeUIFillCount,
-          [this](const std::string&, std::span<const std::any> para) {
-            engine::Image* image = mImg.Get();
-            if (!image || para.empty()) return;
-            const float* share = std::any_cast<float>(&para[0]);
-            if (share) image->SetFillAmount(image->fillAmount() - *share);
-          },
-          this));
+  if (engine::Image* image = mImg.Get())
+    image->SetFillAmount(1);
+  else
+    level_behaviours::FieldError(*this, "GnSetKlFill", "mImg", "has no Image on the object");
+  Gn::GnEventManager::Instance()->AddEvent(Gn::GnEventName::ChangeUIFillCount,
+                                           std::make_shared<Gn::GnEventEntry>(
+                                               Gn::GnEventName::ChangeUIFillCount,
+                                               [this](const std::string&, std::span<const std::any> para) {
+                                                 engine::Image* image = mImg.Get();
+                                                 if (!image || para.empty()) return;
+                                                 const float* share = std::any_cast<float>(&para[0]);
+                                                 if (share) image->SetFillAmount(image->fillAmount() - *share);
+                                               },
+                                               this));
 }
 
 void GnSetKlFill::OnDestroy() { Gn::GnEventManager::Instance()->ClearDic(); }
@@ -99,6 +104,7 @@ void GnSetKlFillMgr::Update(float dt) {
   if (_timer < _offsetTime) return;
   _timer -= _offsetTime;
   const std::any share = offsetValue;
-  Gn::GnEventManager::Instance()->ExecuteEvent(Gn::GnEventName::ChangeUIFillCount, std::span<const std::any>(&share, 1));
+  Gn::GnEventManager::Instance()->ExecuteEvent(Gn::GnEventName::ChangeUIFillCount,
+                                               std::span<const std::any>(&share, 1));
   if (engine::StateMachine* machine = mFsm.Get()) EXHelpUtils::ChangeFSMState(machine, mDrinkName);
 }

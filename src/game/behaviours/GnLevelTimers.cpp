@@ -62,8 +62,10 @@ void GnUvMove::OnEnable() {
   if (m_Found) return;
   m_Found = true;
   mRImg = gameObject().GetComponent<engine::RawImage>();
-  if (engine::RawImage* image = mRImg.Get()) mUv = image->uvRect();
-  else level_behaviours::FieldError(*this, "GnUvMove", "mRImg", "has no RawImage on the object");
+  if (engine::RawImage* image = mRImg.Get())
+    mUv = image->uvRect();
+  else
+    level_behaviours::FieldError(*this, "GnUvMove", "mRImg", "has no RawImage on the object");
 }
 
 void GnUvMove::Update(float dt) {

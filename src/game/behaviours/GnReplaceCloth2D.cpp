@@ -13,12 +13,12 @@
 
 namespace {
 constexpr std::array<std::pair<std::string_view, EnumCloth>, 7> kParts{{{"Tops", EnumCloth::Tops},
-                                                                       {"Leader", EnumCloth::Leader},
-                                                                       {"Shirt", EnumCloth::Shirt},
-                                                                       {"Pants", EnumCloth::Pants},
-                                                                       {"Shoe", EnumCloth::Shoe},
-                                                                       {"Wrist", EnumCloth::Wrist},
-                                                                       {"Brooch", EnumCloth::Brooch}}};
+                                                                        {"Leader", EnumCloth::Leader},
+                                                                        {"Shirt", EnumCloth::Shirt},
+                                                                        {"Pants", EnumCloth::Pants},
+                                                                        {"Shoe", EnumCloth::Shoe},
+                                                                        {"Wrist", EnumCloth::Wrist},
+                                                                        {"Brooch", EnumCloth::Brooch}}};
 }  // namespace
 
 std::optional<EnumCloth> EnumClothFromName(std::string_view name) {
@@ -40,9 +40,9 @@ const ClothInfo& GnReplaceCloth2DMgr::FindInClothDic(const std::string& _name) {
 
 void GnReplaceCloth2D::OnCreate() {
   if (mSpriteList.size() != kParts.size())
-    level_behaviours::FieldError(*this, "GnReplaceCloth2D", "mSpriteList",
-                                 "needs one sprite renderer per body part (7), has " +
-                                     std::to_string(mSpriteList.size()));
+    level_behaviours::FieldError(
+        *this, "GnReplaceCloth2D", "mSpriteList",
+        "needs one sprite renderer per body part (7), has " + std::to_string(mSpriteList.size()));
 }
 
 void GnReplaceCloth2D::ReplaceCloth(std::string _name) {
@@ -85,7 +85,8 @@ void GnReplaceCloth2D::SetFsmBoolCloth() {
   const bool won = GnJudgeWinCloth();
   engine::StateMachine* machine = gameObject().GetComponent<engine::StateMachine>();
   if (!machine) return;
-  if (engine::FsmVariable* v = machine->variables().Find(kWinVariable, engine::FsmVarType::Bool)) v->Set(won);
+  if (engine::FsmVariable* v = machine->variables().Find(kWinVariable, engine::FsmVarType::Bool))
+    v->Set(won);
   else
     engine::Log::Errorf("GnReplaceCloth2D on object '{}' in level {}: the state machine has no bool variable '{}'",
                         gameObject().name(), level_behaviours::CurrentLevelName(), kWinVariable);

@@ -13,10 +13,9 @@ std::string CurrentLevelName() {
   return level ? "'" + level->ID + "'" : "(none)";
 }
 
-void FieldError(const engine::Component& who, std::string_view type, std::string_view field,
-                std::string_view problem) {
-  engine::Log::Errorf("{} on object '{}' in level {}: field '{}' {}", type, who.gameObject().name(),
-                      CurrentLevelName(), field, problem);
+void FieldError(const engine::Component& who, std::string_view type, std::string_view field, std::string_view problem) {
+  engine::Log::Errorf("{} on object '{}' in level {}: field '{}' {}", type, who.gameObject().name(), CurrentLevelName(),
+                      field, problem);
 }
 
 }  // namespace level_behaviours

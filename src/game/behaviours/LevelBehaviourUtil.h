@@ -15,7 +15,6 @@ namespace level_behaviours {
 // "'10'" while a level is played, "(none)" otherwise.
 std::string CurrentLevelName();
 // Logs: <type> on object '<path>' in level <level>: field '<field>' <problem>.
-void FieldError(const engine::Component& who, std::string_view type, std::string_view field,
-                std::string_view problem);
+void FieldError(const engine::Component& who, std::string_view type, std::string_view field, std::string_view problem);
 
 }  // namespace level_behaviours

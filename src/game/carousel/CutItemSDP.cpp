@@ -52,9 +52,10 @@ void CutItemSDP::InitFunc() {
       return;
     }
   if (posCurve.times.empty() || scaleCurve.times.empty() || depthCurve.times.empty()) {
-    level_behaviours::FieldError(*this, "CutItemSDP", posCurve.times.empty()     ? "posCurve"
-                                                      : scaleCurve.times.empty() ? "scaleCurve"
-                                                                                 : "depthCurve",
+    level_behaviours::FieldError(*this, "CutItemSDP",
+                                 posCurve.times.empty()     ? "posCurve"
+                                 : scaleCurve.times.empty() ? "scaleCurve"
+                                                            : "depthCurve",
                                  "has no keys");
     return;
   }
@@ -88,8 +89,7 @@ void CutItemSDP::UpdateClickAble() {
   for (std::size_t i = 0; i < itemArray.size(); ++i) {
     GnItemView* item = itemArray[i].Get();
     if (!item) continue;
-    if (ScaleAlphaButton* button = item->bsBtn.Get())
-      button->SetInteractable(static_cast<int>(i) == mCenterIndex);
+    if (ScaleAlphaButton* button = item->bsBtn.Get()) button->SetInteractable(static_cast<int>(i) == mCenterIndex);
   }
 }
 
