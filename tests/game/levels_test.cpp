@@ -63,7 +63,7 @@ struct ShippedLevel : ::testing::Test {
 };
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
-  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10"}) {
+  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
@@ -164,6 +164,17 @@ TEST_F(ShippedLevel, TheBalloonLosesWhenTheBurnerIsLeftAlone) {
   EXPECT_EQ(Play(host, "Level10-lose.json"), "");
 }
 
+// The cat photos: the tea running out and a wrong guess both lose.
+TEST_F(ShippedLevel, TheCatPhotoIsLostWhenTheTeaIsFinished) {
+  Load("Level11", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level11-lose.json"), "");
+}
+
+TEST_F(ShippedLevel, TheCatPhotoIsLostByAWrongGuess) {
+  Load("Level11", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level11-wrong.json"), "");
+}
+
 TEST_F(ShippedLevel, TheBalloonLandsWhenTheGaugeIsKeptInItsBand) {
   Load("Level10");
   Tap("Burner");
@@ -178,9 +189,9 @@ TEST_F(ShippedLevel, TheBalloonLandsWhenTheGaugeIsKeptInItsBand) {
   EXPECT_TRUE(Reaches("Level", "Puzzle", "Won", 3.0f));
 }
 
-// Level 10 is played after level 9, which leaves the stage select on its
-// third page; until that level exists the profile is given the same start.
-TEST(ShippedReplays, TheBalloonIsWonFromTheStageSelect) {
+// Levels 10 and 11 are played after level 9, which leaves the stage select on
+// its third page; until that level exists the profile is given the same start.
+TEST(ShippedReplays, TheNewLevelsAreWonInTurnFromTheStageSelect) {
   Zarn::RegisterFrameworkTypes(engine::TypeRegistry::Global());
   RegisterGameTypes(engine::TypeRegistry::Global());
   TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
@@ -196,12 +207,16 @@ TEST(ShippedReplays, TheBalloonIsWonFromTheStageSelect) {
   player.Levels["10"] = UserLevelData{"10", 1, false, false};
   ASSERT_TRUE(Zarn::ZRSaveData::SP().WriteData("UserData.zarn", ToJsonText(player)));
   EXUserDataManager::SP()->Init();
-  host.engine().LoadScene("Welcome");
-  host.Step();
-  ASSERT_EQ(Play(host, "Level10.json"), "");
-  auto saved = EXUserDataManager::SP()->GetLevelData("10");
-  ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(saved->Type, 2);
+  for (const char* level : {"10", "11"}) {
+    SCOPED_TRACE(level);
+    Zarn::RaiseUIEvent(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameWinPanel);
+    host.engine().LoadScene("Welcome");
+    host.Step();
+    ASSERT_EQ(Play(host, std::string("Level") + level + ".json"), "");
+    auto saved = EXUserDataManager::SP()->GetLevelData(level);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Type, 2);
+  }
   EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
 }
 
