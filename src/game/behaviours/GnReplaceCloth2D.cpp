@@ -39,10 +39,10 @@ const ClothInfo& GnReplaceCloth2DMgr::FindInClothDic(const std::string& _name) {
 }
 
 void GnReplaceCloth2D::OnCreate() {
-  if (mSpriteList.size() != kParts.size())
-    level_behaviours::FieldError(
-        *this, "GnReplaceCloth2D", "mSpriteList",
-        "needs one sprite renderer per body part (7), has " + std::to_string(mSpriteList.size()));
+  // A figure may dress fewer parts than there are: the list runs from Tops up
+  // to the last part it has.
+  if (mSpriteList.empty())
+    level_behaviours::FieldError(*this, "GnReplaceCloth2D", "mSpriteList", "lists no sprite renderers");
 }
 
 void GnReplaceCloth2D::ReplaceCloth(std::string _name) {
