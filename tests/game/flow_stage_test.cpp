@@ -189,7 +189,8 @@ class StageSelectTest : public FlowTest {
       {"ID": "10", "Path": "Level10", "Order": 9, "AnswerID": 10, "NextID": "11", "LockType": 0, "Img": ""},
       {"ID": "11", "Path": "Level11", "Order": 10, "AnswerID": 11, "NextID": "12", "LockType": 0, "Img": ""},
       {"ID": "12", "Path": "Level12", "Order": 11, "AnswerID": 12, "NextID": "", "LockType": 0, "Img": ""}])");
-    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12"})
+    for (const char* level :
+         {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12"})
       WriteScene(level, "");
     Boot();
     EXUserDataManager::SP()->SetIsFrist(false);

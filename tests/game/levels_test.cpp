@@ -63,7 +63,8 @@ struct ShippedLevel : ::testing::Test {
 };
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
-  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12"}) {
+  for (const char* scene :
+       {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
