@@ -188,9 +188,10 @@ class StageSelectTest : public FlowTest {
       {"ID": "5", "Path": "Level5", "Order": 4, "AnswerID": 5, "NextID": "6", "LockType": 0, "Img": ""},
       {"ID": "10", "Path": "Level10", "Order": 9, "AnswerID": 10, "NextID": "11", "LockType": 0, "Img": ""},
       {"ID": "11", "Path": "Level11", "Order": 10, "AnswerID": 11, "NextID": "12", "LockType": 0, "Img": ""},
-      {"ID": "12", "Path": "Level12", "Order": 11, "AnswerID": 12, "NextID": "", "LockType": 0, "Img": ""}])");
+      {"ID": "12", "Path": "Level12", "Order": 11, "AnswerID": 12, "NextID": "13", "LockType": 0, "Img": ""},
+      {"ID": "13", "Path": "Level13", "Order": 12, "AnswerID": 13, "NextID": "", "LockType": 0, "Img": ""}])");
     for (const char* level :
-         {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12"})
+         {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12", "Level13"})
       WriteScene(level, "");
     Boot();
     EXUserDataManager::SP()->SetIsFrist(false);
@@ -235,7 +236,7 @@ TEST_F(StageSelectTest, TheGeneratedVariantNumbersLevelsOutOfOrderByTheirOrder) 
       {"name": "Box", "id": "box", "rect": {"sizeDelta": [300, 300]}}]})");
   Open("Generated");
   Transform& box = ScriptedInput::FindObject("Box")->transform();
-  const char* ids[] = {"2", "3", "1", "4", "5", "6", "10", "11", "12"};
+  const char* ids[] = {"2", "3", "1", "4", "5", "6", "10", "11", "12", "13"};
   ASSERT_EQ(box.childCount(), static_cast<int>(std::size(ids)));
   for (int i = 0; i < box.childCount(); ++i) {
     SCOPED_TRACE(i);

@@ -64,7 +64,7 @@ struct ShippedLevel : ::testing::Test {
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
   for (const char* scene :
-       {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12"}) {
+       {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level10", "Level11", "Level12", "Level13"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
@@ -190,7 +190,7 @@ TEST_F(ShippedLevel, TheBalloonLandsWhenTheGaugeIsKeptInItsBand) {
   EXPECT_TRUE(Reaches("Level", "Puzzle", "Won", 3.0f));
 }
 
-// Levels 10 to 12 are played after level 9, which leaves the stage select on
+// Levels 10 to 13 are played after level 9, which leaves the stage select on
 // its third page; until that level exists the profile is given the same start.
 TEST(ShippedReplays, TheNewLevelsAreWonInTurnFromTheStageSelect) {
   Zarn::RegisterFrameworkTypes(engine::TypeRegistry::Global());
@@ -208,7 +208,7 @@ TEST(ShippedReplays, TheNewLevelsAreWonInTurnFromTheStageSelect) {
   player.Levels["10"] = UserLevelData{"10", 1, false, false};
   ASSERT_TRUE(Zarn::ZRSaveData::SP().WriteData("UserData.zarn", ToJsonText(player)));
   EXUserDataManager::SP()->Init();
-  for (const char* level : {"10", "11", "12"}) {
+  for (const char* level : {"10", "11", "12", "13"}) {
     SCOPED_TRACE(level);
     Zarn::RaiseUIEvent(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameWinPanel);
     host.engine().LoadScene("Welcome");
