@@ -348,6 +348,24 @@ TEST_F(LevelBehaviours, RequiredFieldsMissingAreReportedOnceAndNothingRuns) {
 
 // ---- the dress-up -------------------------------------------------------------
 
+// Without the winning outfit's row the figure never wins, and says why once.
+TEST_F(LevelBehaviours, DressUpWithoutItsClothRowReportsAndIsNotWon) {
+  if (GnLvelClothCfgMgr::SP()->GetConfig(GnReplaceCloth2D::kWinClothRow))
+    GTEST_SKIP() << "the cloth table of this process already has the row";
+  host.LoadObjects(R"({"objects": [{"name": "Part", "id": "p", "components": [{"type": "SpriteRenderer"}]},
+      {"name": "Obj", "components": [{"type": "GnReplaceCloth2D", "mSpriteList": [{"ref": "p"}]},
+        {"type": "StateMachine", "variables": {"IsGameWin": {"type": "bool", "value": true}},
+         "states": [{"name": "Idle"}]}]}]})");
+  host.Step();
+  host.log().Clear();
+  Call<GnReplaceCloth2D>("SetFsmBoolCloth");
+  EXPECT_FALSE(Get<StateMachine>()->FindVariable("IsGameWin")->Get<bool>());
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "object 'Obj' in level"));
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "104001"));
+  EXPECT_TRUE(host.log().Contains(engine::LogLevel::Error, "Configs/GnLevel27ClothCfg"));
+}
+
 constexpr const char* kSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
 
