@@ -11,7 +11,7 @@ replays=$3
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 
-for level in 1 2 3 4 5 6 7 8 9; do
+for level in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
   if ! "$zarn" --headless --replay "$replays/Level$level.json" --data-dir "$profile" >"$profile/run.log" 2>&1; then
     echo "level $level: the solution replay failed"
     cat "$profile/run.log"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "data/EXUserDataManager.h"
 #include "engine/fsm/state_machine.h"
@@ -183,12 +184,17 @@ class StageSelectTest : public FlowTest {
       {"ID": "1", "Path": "Level1", "Order": 2, "AnswerID": 1, "NextID": "4", "LockType": 0, "Img": ""},
       {"ID": "2", "Path": "Level2", "Order": 0, "AnswerID": 2, "NextID": "3", "LockType": 0, "Img": ""},
       {"ID": "6", "Path": "Level6", "Order": 5, "AnswerID": 6, "NextID": "7", "LockType": 0, "Img": ""},
-      {"ID": "9", "Path": "Level9", "Order": 8, "AnswerID": 9, "NextID": "", "LockType": 0, "Img": ""},
+      {"ID": "9", "Path": "Level9", "Order": 8, "AnswerID": 9, "NextID": "10", "LockType": 0, "Img": ""},
       {"ID": "7", "Path": "Level7", "Order": 6, "AnswerID": 7, "NextID": "8", "LockType": 0, "Img": ""},
       {"ID": "8", "Path": "Level8", "Order": 7, "AnswerID": 8, "NextID": "9", "LockType": 0, "Img": ""},
       {"ID": "4", "Path": "Level4", "Order": 3, "AnswerID": 4, "NextID": "5", "LockType": 0, "Img": ""},
-      {"ID": "5", "Path": "Level5", "Order": 4, "AnswerID": 5, "NextID": "6", "LockType": 0, "Img": ""}])");
-    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9"})
+      {"ID": "5", "Path": "Level5", "Order": 4, "AnswerID": 5, "NextID": "6", "LockType": 0, "Img": ""},
+      {"ID": "10", "Path": "Level10", "Order": 9, "AnswerID": 10, "NextID": "11", "LockType": 0, "Img": ""},
+      {"ID": "11", "Path": "Level11", "Order": 10, "AnswerID": 11, "NextID": "12", "LockType": 0, "Img": ""},
+      {"ID": "12", "Path": "Level12", "Order": 11, "AnswerID": 12, "NextID": "13", "LockType": 0, "Img": ""},
+      {"ID": "13", "Path": "Level13", "Order": 12, "AnswerID": 13, "NextID": "", "LockType": 0, "Img": ""}])");
+    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9",
+                              "Level10", "Level11", "Level12", "Level13"})
       WriteScene(level, "");
     Boot();
     EXUserDataManager::SP()->SetIsFrist(false);
@@ -235,9 +241,9 @@ TEST_F(StageSelectTest, TheGeneratedVariantNumbersLevelsOutOfOrderByTheirOrder) 
       {"name": "Box", "id": "box", "rect": {"sizeDelta": [300, 300]}}]})");
   Open("Generated");
   Transform& box = ScriptedInput::FindObject("Box")->transform();
-  ASSERT_EQ(box.childCount(), 9);
-  const char* ids[] = {"2", "3", "1", "4", "5", "6", "7", "8", "9"};
-  for (int i = 0; i < 9; ++i) {
+  const char* ids[] = {"2", "3", "1", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"};
+  ASSERT_EQ(box.childCount(), static_cast<int>(std::size(ids)));
+  for (int i = 0; i < box.childCount(); ++i) {
     SCOPED_TRACE(i);
     auto* item = box.GetChild(i)->gameObject().GetComponent<NumStageItem>();
     EXPECT_EQ(item->LevelID(), ids[i]);

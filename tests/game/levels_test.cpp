@@ -61,7 +61,8 @@ struct ShippedLevel : ::testing::Test {
 };
 
 TEST_F(ShippedLevel, EveryLevelSceneLoadsWithoutErrors) {
-  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9"}) {
+  for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9",
+                            "Level10", "Level11", "Level12", "Level13"}) {
     Load(scene);
     EXPECT_EQ(host.engine().activeScene().name(), scene);
     EXPECT_NE(engine::GameObject::FindWithTag("MainCamera"), nullptr) << scene;
@@ -136,7 +137,7 @@ TEST(ShippedReplays, SolveEveryLevelInTurnFromAFreshProfile) {
   RegisterGameTypes(engine::TypeRegistry::Global());
   TestHost host{{.assetRoot = std::string(ZARN_SOURCE_DIR) + "/assets"}};
   Zarn::ZRDirector::Initialize();
-  for (const char* level : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
+  for (const char* level : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}) {
     SCOPED_TRACE(level);
     // As after a restart of the game: the last level's win panel is gone.
     Zarn::RaiseUIEvent(Zarn::ZRUIEvent::UIDestory, EXUIConfig::GameWinPanel);
@@ -164,5 +165,37 @@ TEST_P(SkillLevelLoss, TheLossReplayEndsOnTheLosePanel) {
   EXPECT_EQ(Play(host, std::string(GetParam()) + "-lose.json"), "");
 }
 INSTANTIATE_TEST_SUITE_P(Levels, SkillLevelLoss, testing::Values("Level7", "Level8", "Level9"));
+
+// The balloon's gauge: left alone after take-off it sinks out of its band and
+// the level is lost; tapped about once a second it lands and is won.
+TEST_F(ShippedLevel, TheBalloonLosesWhenTheBurnerIsLeftAlone) {
+  Load("Level10", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level10-lose.json"), "");
+}
+
+// The cat photos: the tea running out and a wrong guess both lose.
+TEST_F(ShippedLevel, TheCatPhotoIsLostWhenTheTeaIsFinished) {
+  Load("Level11", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level11-lose.json"), "");
+}
+
+TEST_F(ShippedLevel, TheCatPhotoIsLostByAWrongGuess) {
+  Load("Level11", /*guideSeen=*/false);
+  EXPECT_EQ(Play(host, "Level11-wrong.json"), "");
+}
+
+TEST_F(ShippedLevel, TheBalloonLandsWhenTheGaugeIsKeptInItsBand) {
+  Load("Level10");
+  Tap("Burner");
+  ASSERT_EQ(StateOf("Level", "Puzzle"), "Flying");
+  engine::GameObject* bag = ScriptedInput::FindObject("Sandbags/Bag4");
+  ASSERT_NE(bag, nullptr);
+  for (int i = 0; i < 13; ++i) {
+    host.StepSeconds(0.75f);
+    Tap("Burner");
+  }
+  EXPECT_FALSE(bag->activeSelf()) << "the sandbags drop one by one while it flies";
+  EXPECT_TRUE(Reaches("Level", "Puzzle", "Won", 3.0f));
+}
 
 }  // namespace

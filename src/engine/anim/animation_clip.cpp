@@ -111,7 +111,82 @@ int AnimStringToHash(std::string_view name) {
   return static_cast<int>(h);
 }
 
+std::optional<CurveWrap> ParseCurveWrap(std::string_view text) {
+  if (text == "Clamp") return CurveWrap::Clamp;
+  if (text == "Loop") return CurveWrap::Loop;
+  if (text == "PingPong") return CurveWrap::PingPong;
+  return std::nullopt;
+}
+
+float AnimCurve::WrapTime(float t) const {
+  if (times.empty() || !std::isfinite(t)) return times.empty() ? 0.0f : times.front();
+  const float first = times.front(), last = times.back();
+  const float span = last - first;
+  if (span <= 0) return first;
+  const CurveWrap mode = t < first ? preWrap : t > last ? postWrap : CurveWrap::Clamp;
+  switch (mode) {
+    case CurveWrap::Clamp:
+      return std::clamp(t, first, last);
+    case CurveWrap::Loop: {
+      // In double, so that times far from the keys still land in the span.
+      double r = std::fmod(static_cast<double>(t) - first, static_cast<double>(span));
+      if (r < 0) r += span;
+      return first + static_cast<float>(r);
+    }
+    case CurveWrap::PingPong: {
+      double r = std::fmod(static_cast<double>(t) - first, 2.0 * span);
+      if (r < 0) r += 2.0 * span;
+      if (r > span) r = 2.0 * span - r;
+      return first + static_cast<float>(r);
+    }
+  }
+  return t;
+}
+
+float AnimCurve::Evaluate(float t) const {
+  if (times.empty() || values.size() < times.size() * static_cast<std::size_t>(channels)) return 0;
+  std::vector<float> out(static_cast<std::size_t>(channels));
+  Sample(t, out.data());
+  return out[0];
+}
+
+void from_json(const nlohmann::json& j, AnimCurve& curve) {
+  using nlohmann::json;
+  if (!j.is_object()) throw json::type_error::create(302, "a curve is {\"keys\": [...]}", &j);
+  AnimCurve c;
+  for (auto& [k, v] : j.items()) {
+    (void)v;
+    if (k != "keys" && k != "preWrap" && k != "postWrap")
+      throw json::other_error::create(501, "curve: unknown key '" + k + "'", &j);
+  }
+  const json& keys = j.at("keys");
+  if (!keys.is_array() || keys.empty())
+    throw json::type_error::create(302, "curve: \"keys\" must be a non-empty array", &j);
+  for (const json& kj : keys) {
+    if (!kj.is_object() || !kj.contains("time") || !kj.contains("value") || !kj["time"].is_number() ||
+        !kj["value"].is_number())
+      throw json::type_error::create(302, "curve: a key is {\"time\": t, \"value\": v}", &j);
+    const float t = kj["time"].get<float>(), v = kj["value"].get<float>();
+    if (!std::isfinite(t) || !std::isfinite(v)) throw json::out_of_range::create(406, "curve: a key is not finite", &j);
+    if (!c.times.empty() && t < c.times.back())
+      throw json::other_error::create(501, "curve: keys must be in time order", &j);
+    c.times.push_back(t);
+    c.values.push_back(v);
+  }
+  for (const char* name : {"preWrap", "postWrap"}) {
+    if (!j.contains(name)) continue;
+    const json& w = j[name];
+    std::optional<CurveWrap> mode = w.is_string() ? ParseCurveWrap(w.get<std::string>()) : std::nullopt;
+    if (!mode)
+      throw json::other_error::create(
+          501, std::string("curve: \"") + name + "\" must be \"Clamp\", \"Loop\" or \"PingPong\"", &j);
+    (std::string_view(name) == "preWrap" ? c.preWrap : c.postWrap) = *mode;
+  }
+  curve = std::move(c);
+}
+
 void AnimCurve::Sample(float t, float* out) const {
+  t = WrapTime(t);
   const std::size_t n = times.size();
   const int c = channels;
   if (t <= times.front()) {
@@ -133,6 +208,7 @@ void AnimCurve::Sample(float t, float* out) const {
 }
 
 std::size_t AnimCurve::KeyAt(float t) const {
+  t = WrapTime(t);
   auto it = std::upper_bound(times.begin(), times.end(), t);
   return it == times.begin() ? 0 : static_cast<std::size_t>(it - times.begin()) - 1;
 }
@@ -164,8 +240,16 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
       where += " '" + curve.property + "'";
       for (auto& [k, v] : cj.items()) {
         (void)v;
-        if (k != "path" && k != "property" && k != "keys")
+        if (k != "path" && k != "property" && k != "keys" && k != "preWrap" && k != "postWrap")
           throw std::runtime_error(where + ": unknown key '" + k + "'");
+      }
+      for (const char* wrapKey : {"preWrap", "postWrap"}) {
+        if (!cj.contains(wrapKey)) continue;
+        const auto& w = cj[wrapKey];
+        std::optional<CurveWrap> mode = w.is_string() ? ParseCurveWrap(w.get<std::string>()) : std::nullopt;
+        if (!mode)
+          throw std::runtime_error(where + ": \"" + wrapKey + "\" must be \"Clamp\", \"Loop\" or \"PingPong\"");
+        (std::string_view(wrapKey) == "preWrap" ? curve.preWrap : curve.postWrap) = *mode;
       }
       if (cj.contains("path")) {
         if (!cj["path"].is_string()) throw std::runtime_error(where + ": \"path\" must be a string");

@@ -16,7 +16,10 @@
 // color.a alone), sprite (a
 // sprite path, held until the next key), active (true/false, held), and any
 // registered with RegisterAnimProperty. Number curves interpolate linearly
-// and hold their first and last values outside the keys.
+// and hold their first and last values outside the keys, unless the curve
+// says how it wraps before its first key and after its last one:
+// "preWrap"/"postWrap": "Clamp" (hold, the default), "Loop" (repeat the keys'
+// span) or "PingPong" (repeat it forth and back).
 //
 // A controller ("<path>.controller.json") lists layers of states:
 //
@@ -26,6 +29,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +56,11 @@ struct AnimPropertyDef {
 void RegisterAnimProperty(const std::string& name, int channels, AnimPropertyBinder bind);
 const AnimPropertyDef* FindAnimProperty(std::string_view name);
 
+// How a curve is read outside its keys' span.
+enum class CurveWrap { Clamp, Loop, PingPong };
+// "Clamp", "Loop", "PingPong"; nullopt for anything else.
+std::optional<CurveWrap> ParseCurveWrap(std::string_view text);
+
 struct AnimCurve {
   enum class Kind { Number, Sprite, Active };
   std::string path;
@@ -61,12 +70,24 @@ struct AnimCurve {
   std::vector<float> times;                      // ascending
   std::vector<float> values;                     // channels per key (active: 0 or 1)
   std::vector<std::shared_ptr<Sprite>> sprites;  // per key, sprite curves
+  CurveWrap preWrap = CurveWrap::Clamp;          // before the first key
+  CurveWrap postWrap = CurveWrap::Clamp;         // after the last key
 
-  // Number curves: linear between keys, held outside them.
+  // The time inside the keys' span that `t` reads, by the wrap modes.
+  float WrapTime(float t) const;
+  // Number curves: linear between keys; outside them as the wrap modes say.
   void Sample(float t, float* out) const;
+  // The first channel at t (curves of one number); 0 for a curve without keys.
+  float Evaluate(float t) const;
   // Held curves: the last key at or before t (the first before any key).
   std::size_t KeyAt(float t) const;
 };
+
+// A curve of one number as a scene field:
+//   {"keys": [{"time": 0, "value": 1}, ...], "preWrap": "Loop", "postWrap": "Loop"}
+// Keys ascend in time (negative times allowed); throws nlohmann::json
+// exceptions (type_error, out_of_range, other_error) naming the problem.
+void from_json(const nlohmann::json& j, AnimCurve& curve);
 
 struct AnimEvent {
   float time = 0;

@@ -9,6 +9,7 @@
 #include "game/behaviours/GnJcpInit.h"
 #include "game/behaviours/HideItemPanel.h"
 #include "game/behaviours/MovementTypes.h"
+#include "game/behaviours/LevelBehaviourTypes.h"
 #include "game/drag/GnDopItemBase.h"
 
 void RegisterBehaviourTypes(engine::TypeRegistry& r) {
@@ -21,6 +22,7 @@ void RegisterBehaviourTypes(engine::TypeRegistry& r) {
   r.Register<GnJcpInit, Component>("GnJcpInit");
   r.Register<HideItemPanel, FsmAction>("HideItemPanel");
   RegisterMovementTypes(r);
+  RegisterLevelBehaviourTypes(r);
   // The bag's drag image lights up over the person who holds the mark.
   MyDrogItemTrigger::SetHasDumpQuery([](const engine::GameObject& target) {
     const auto* exchange = target.GetComponent<GnDropItemExchange>();

@@ -1,0 +1,83 @@
+#include "game/behaviours/LevelBehaviourTypes.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/type_registry.h"
+#include "engine/fsm/state_machine.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "game/behaviours/GnGauges.h"
+#include "game/behaviours/GnLevelTimers.h"
+#include "game/behaviours/GnReplaceCloth2D.h"
+#include "game/carousel/CutItemSDP.h"
+
+void RegisterLevelBehaviourTypes(engine::TypeRegistry& r) {
+  using engine::Component;
+  r.Register<GnSetFillCount, Component>("GnSetFillCount")
+      .Field("mFsmName", &GnSetFillCount::mFsmName)
+      .Field("mOrigValue", &GnSetFillCount::mOrigValue)
+      .Field("mAllTime", &GnSetFillCount::mAllTime)
+      .Field("mOffsetValue", &GnSetFillCount::mOffsetValue)
+      .Field("mRangeMin", &GnSetFillCount::mRangeMin)
+      .Field("mRangeMax", &GnSetFillCount::mRangeMax)
+      .Field("mOutTime", &GnSetFillCount::mOutTime)
+      .Field("timer", &GnSetFillCount::timer)
+      .Field("img", &GnSetFillCount::img)
+      .Field("fsm", &GnSetFillCount::fsm)
+      .Field("mOffsetTime", &GnSetFillCount::mOffsetTime)
+      .Field("mIsAdd", &GnSetFillCount::mIsAdd)
+      .Field("mIsRun", &GnSetFillCount::mIsRun)
+      .Field("_offsetValue", &GnSetFillCount::_offsetValue)
+      .Method("StartFunc", &GnSetFillCount::StartFunc)
+      .Method("StopFunc", &GnSetFillCount::StopFunc)
+      .Method("AddFillCount", &GnSetFillCount::AddFillCount);
+  r.Register<GnSetKlFill, Component>("GnSetKlFill").Field("mImg", &GnSetKlFill::mImg);
+  r.Register<GnSetKlFillMgr, Component>("GnSetKlFillMgr")
+      .Field("mDrinkName", &GnSetKlFillMgr::mDrinkName)
+      .Field("mDrinkCount", &GnSetKlFillMgr::mDrinkCount)
+      .Field("mOffsetTimer", &GnSetKlFillMgr::mOffsetTimer)
+      .Field("mFsm", &GnSetKlFillMgr::mFsm)
+      .Field("_offsetTime", &GnSetKlFillMgr::_offsetTime)
+      .Field("offsetValue", &GnSetKlFillMgr::offsetValue)
+      .Field("_timer", &GnSetKlFillMgr::_timer)
+      .Field("mIsRun", &GnSetKlFillMgr::mIsRun)
+      .Method("StartFunc", &GnSetKlFillMgr::StartFunc)
+      .Method("StopFunc", &GnSetKlFillMgr::StopFunc)
+      .Method("InitFunc", &GnSetKlFillMgr::InitFunc);
+  r.Register<GnSetLv20AnimSpeed, Component>("GnSetLv20AnimSpeed")
+      .Field("speedArry", &GnSetLv20AnimSpeed::speedArry)
+      .Field("timeOffset", &GnSetLv20AnimSpeed::timeOffset)
+      .Field("fsmName", &GnSetLv20AnimSpeed::fsmName)
+      .Field("mSpeedIndex", &GnSetLv20AnimSpeed::mSpeedIndex)
+      .Field("mAllTime", &GnSetLv20AnimSpeed::mAllTime)
+      .Field("fsm", &GnSetLv20AnimSpeed::fsm)
+      .Field("animator", &GnSetLv20AnimSpeed::animator)
+      .Method("Entry", &GnSetLv20AnimSpeed::Entry);
+  r.Register<GnUvMove, Component>("GnUvMove")
+      .Field("mUv", &GnUvMove::mUv)
+      .Field("mSpeed", &GnUvMove::mSpeed)
+      .Field("mIsX", &GnUvMove::mIsX)
+      .Field("mIsY", &GnUvMove::mIsY)
+      .Field("mRImg", &GnUvMove::mRImg)
+      .Field("mIsPause", &GnUvMove::mIsPause)
+      .Method("PauseMove", &GnUvMove::PauseMove)
+      .Method("Restart", &GnUvMove::Restart)
+      .Method("ResetUV", &GnUvMove::ResetUV);
+  r.Register<GnLevel23ShowZD, Component>("GnLevel23ShowZD")
+      .Field("nextPageFsm", &GnLevel23ShowZD::nextPageFsm)
+      .Field("prePageFsm", &GnLevel23ShowZD::prePageFsm)
+      .Field("mFsm", &GnLevel23ShowZD::mFsm);
+  r.Register<GnReplaceCloth2D, Component>("GnReplaceCloth2D")
+      .Field("mSpriteList", &GnReplaceCloth2D::mSpriteList)
+      .Method("ReplaceCloth", &GnReplaceCloth2D::ReplaceCloth)
+      .Method("GetDropInfo", &GnReplaceCloth2D::GetDropInfo)
+      .Method("GnJudgeWinCloth", &GnReplaceCloth2D::GnJudgeWinCloth)
+      .Method("SetFsmBoolCloth", &GnReplaceCloth2D::SetFsmBoolCloth);
+  r.Register<GnHideObjOnebyOne, Component>("GnHideObjOnebyOne")
+      .Field("gos", &GnHideObjOnebyOne::gos)
+      .Field("callBackState", &GnHideObjOnebyOne::callBackState)
+      .Field("mIndex", &GnHideObjOnebyOne::mIndex)
+      .Field("fsm", &GnHideObjOnebyOne::fsm)
+      .Method("HideOne", &GnHideObjOnebyOne::HideOne);
+  RegisterCarouselTypes(r);
+}
