@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/EXUserDataManager.h"
+#include "data/LevelVoCfgMgr.h"
 #include "data/ZRSaveData.h"
 #include "engine/core/json_text.h"
 #include "engine/core/time.h"
@@ -89,9 +90,18 @@ class RestartFlowTest : public FlowTest {
     EXUserDataManager::SP()->SetIsFrist(false);
     EXUserDataManager::SP()->SetIsGuide(true);
     Frames(1);
-    for (const char* scene : {"Level1", "Level3", "Level6", "Level9"}) WriteScene(scene, LevelObjects());
+    for (const char* scene : {"Level1", "Level3"}) WriteScene(scene, LevelObjects());
+    WriteScene(LastLevel().Path, LevelObjects());
   }
   void TearDown() override { EXADSManager::Init(nullptr); }
+
+  // The shipped chain's last level: the one no level leads on from.
+  static LevelVo LastLevel() {
+    for (const LevelVo& level : LevelVoCfgMgr::SP()->LevelVoLists)
+      if (level.NextID.empty()) return level;
+    ADD_FAILURE() << "no last level in the table";
+    return {};
+  }
 
   // From the stage select, as the player enters a level.
   void EnterLevel(const std::string& item) {
@@ -169,13 +179,15 @@ TEST_F(RestartFlowTest, EachReplayButtonStartsTheLevelAfresh) {
 }
 
 TEST_F(RestartFlowTest, NextAfterTheLastLevelGoesToTheStageSelect) {
-  // Levels 1 to 8 won: the last level is open. Its card is on the stage
-  // select's third page, so it is entered as the card's tap enters it.
-  for (const char* id : {"1", "2", "3", "4", "5", "6", "7", "8"}) EXUserDataManager::SP()->ChangeLevelDataType(id);
+  // Every level before the last won: the last level is open. Its card is on a
+  // later page of the stage select, so it is entered as the card's tap enters it.
+  const LevelVo last = LastLevel();
+  for (const LevelVo& level : LevelVoCfgMgr::SP()->LevelVoLists)
+    if (level.ID != last.ID) EXUserDataManager::SP()->ChangeLevelDataType(level.ID);
   Open("StageScene");
-  ASSERT_TRUE(LevelManager::SP()->CreateLevel("9"));
+  ASSERT_TRUE(LevelManager::SP()->CreateLevel(last.ID));
   Frames(1);
-  ASSERT_EQ(ActiveScene(), "Level9");
+  ASSERT_EQ(ActiveScene(), last.Path);
   Tap("WinSwitch");
   ASSERT_TRUE(Screen(EXUIConfig::GameWinPanel)->IsShow());
   Tap("NextBtn");
@@ -183,7 +195,7 @@ TEST_F(RestartFlowTest, NextAfterTheLastLevelGoesToTheStageSelect) {
   EXPECT_FALSE(Screen(EXUIConfig::GameWinPanel)->IsShow());
   EXPECT_EQ(ScriptedInput::FindObject("GameWinPanel"), nullptr) << "the win panel is still up";
   EXPECT_FALSE(HudShown());
-  EXPECT_EQ(Saved().at("Levels").at("9").at("Type").get<int>(), 2);
+  EXPECT_EQ(Saved().at("Levels").at(last.ID).at("Type").get<int>(), 2);
 }
 
 TEST_F(RestartFlowTest, TheVolumeSetOnTheSetUpPanelIsSavedWhenThePanelGoesWithTheLevel) {
