@@ -166,6 +166,7 @@ class Validator {
 
   struct ObjectInfo {
     std::string name, tag, pointer;
+    std::string path;  // names from the file's top, as the loader writes it
     std::vector<std::string> components;
     bool root = false;
   };
@@ -175,12 +176,15 @@ class Validator {
     std::vector<ObjectInfo> objects;
   };
 
-  void IndexObject(const Json& o, const std::string& pointer, bool root, FileIndex& index, const std::string& file) {
+  void IndexObject(const Json& o, const std::string& pointer, bool root, FileIndex& index, const std::string& file,
+                   const std::string& parentPath = {}) {
     if (!o.is_object()) return;
     ObjectInfo info;
     info.pointer = pointer;
     info.root = root;
+    info.name = "GameObject";
     if (o.contains("name") && o["name"].is_string()) info.name = o["name"].get<std::string>();
+    info.path = parentPath.empty() ? info.name : parentPath + "/" + info.name;
     if (o.contains("tag") && o["tag"].is_string()) info.tag = o["tag"].get<std::string>();
     if (o.contains("id") && o["id"].is_string()) {
       std::string id = o["id"].get<std::string>();
@@ -193,7 +197,7 @@ class Validator {
     index.objects.push_back(info);
     if (o.contains("children") && o["children"].is_array())
       for (std::size_t i = 0; i < o["children"].size(); ++i)
-        IndexObject(o["children"][i], Ptr(Ptr(pointer, "children"), i), false, index, file);
+        IndexObject(o["children"][i], Ptr(Ptr(pointer, "children"), i), false, index, file, info.path);
   }
 
   // Refs and resource paths anywhere inside a field's value.
@@ -344,6 +348,41 @@ class Validator {
     (void)key;
   }
 
+  // The loader names the place of a refusal as "object 'A/B' component 'T'
+  // field 'f': problem"; turned into a pointer where the object is known, and
+  // the message keeps only the problem then.
+  static std::string LoaderPointer(const FileIndex& index, std::string& msg) {
+    auto quoted = [&msg](std::size_t& at, const char* word, std::string& out) {
+      std::string head = std::string(word) + " '";
+      if (msg.compare(at, head.size(), head) != 0) return false;
+      std::size_t end = msg.find("'", at + head.size());
+      if (end == std::string::npos) return false;
+      out = msg.substr(at + head.size(), end - at - head.size());
+      at = end + 1;
+      if (msg.compare(at, 1, " ") == 0) ++at;
+      return true;
+    };
+    std::size_t at = 0;
+    std::string object, component, field;
+    if (!quoted(at, "object", object)) return "";
+    quoted(at, "component", component);
+    quoted(at, "field", field);
+    if (at > 0 && msg[at - 1] == ' ') --at;
+    if (msg.compare(at, 2, ": ") != 0) return "";
+    auto it = std::find_if(index.objects.begin(), index.objects.end(),
+                           [&](const ObjectInfo& o) { return o.path == object; });
+    if (it == index.objects.end()) return "";
+    std::string pointer = it->pointer;
+    if (!component.empty()) {
+      auto c = std::find(it->components.begin(), it->components.end(), component);
+      if (c == it->components.end()) return "";
+      pointer = Ptr(Ptr(pointer, "components"), static_cast<std::size_t>(c - it->components.begin()));
+      if (!field.empty()) pointer = Ptr(pointer, field);
+    }
+    msg = msg.substr(at + 2);
+    return pointer;
+  }
+
   void CheckObjectFile(const JsonFile& file, bool scene) {
     if (m_EventNames.empty()) {
       for (const auto& [rel, f] : m_Scenes) CollectEvents(f.json, "");
@@ -382,7 +421,8 @@ class Validator {
         std::string prefix = scene ? file.rel : file.rel.substr(0, file.rel.size() - 9);
         for (const std::string& p : {file.rel + ": ", prefix + ": "})
           if (msg.starts_with(p)) msg = msg.substr(p.size());
-        Add(file.rel, "", msg);
+        std::string pointer = LoaderPointer(index, msg);
+        Add(file.rel, pointer, msg);
       }
     }
   }
