@@ -396,7 +396,7 @@ void Physics2D::UpdateTriggers() {
   std::vector<Pair> next;
   for (auto& [a, b] : now) {
     bool was = std::any_of(m_Touching.begin(), m_Touching.end(),
-                           [&, ka = a, kb = b](const Pair& p) { return p.pa == ka && p.pb == kb && p.a && p.b; });
+                           [&](const Pair& p) { return p.pa == a && p.pb == b && p.a && p.b; });
     if (!was) entered.emplace_back(a, b);
     next.push_back({a, b, a, b});
   }
