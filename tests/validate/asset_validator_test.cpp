@@ -263,6 +263,22 @@ TEST_F(ShippedCopy, StageSelectPageCountFollowsTheScreen) {
   }));
 }
 
+// An item's target may be an object of a template the level instantiates.
+TEST_F(ShippedCopy, UseTargetInATemplateOfTheLevelIsBorne) {
+  Edit("Configs/BagItemCfg.json", "/0/UseTarget/0", "DragMagnifier");
+  std::vector<std::string> before = Lines();
+  EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const std::string& l) {
+    return l.starts_with("Configs/BagItemCfg.json: /0/UseTarget/0: no object named 'DragMagnifier'");
+  }));
+  // Level 5 (which uses item 1001) names the template.
+  Edit("Scenes/Level5.scene.json", "/objects/1/components/1/variables/spare",
+       Json{{"type", "string"}, {"value", "Prefabs/Level6/DragMagnifier"}});
+  std::vector<std::string> after = Lines();
+  EXPECT_FALSE(std::any_of(after.begin(), after.end(), [](const std::string& l) {
+    return l.starts_with("Configs/BagItemCfg.json: /0/UseTarget/0:");
+  })) << "the template's objects count as the level's";
+}
+
 TEST_F(ShippedCopy, EveryProblemOfAFileIsListedNotOnlyTheFirst) {
   Edit(kL1, "/objects/0/components/0/type", "Camra");
   Edit(kL1, std::string(kPuzzle) + "/startState", "Darkk");

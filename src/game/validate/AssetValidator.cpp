@@ -580,6 +580,16 @@ class Validator {
     return false;
   }
 
+  // Template files a JSON value names by path.
+  void TemplatesNamed(const Json& v, std::set<std::string>& out) const {
+    if (v.is_string()) {
+      std::string rel = v.get<std::string>() + ".tpl.json";
+      if (m_Templates.contains(rel)) out.insert(rel);
+    } else if (v.is_structured()) {
+      for (const auto& e : v) TemplatesNamed(e, out);
+    }
+  }
+
   void CheckItems(const std::string& rel, const std::map<std::string, std::string>& levelScenes, bool bag) {
     auto it = m_Json.find(rel);
     if (it == m_Json.end() || !it->second.json.is_array()) return;  // optional tables
@@ -600,9 +610,16 @@ class Validator {
       if (!prefab.empty() && !m_Files.contains(prefab + ".tpl.json"))
         Add(rel, Ptr(rp, "CustomPrefab"), "template '" + prefab + "' does not exist");
       // The levels whose scenes use the item must bear its targets.
+      // (with the templates those scenes instantiate).
       std::vector<const FileIndex*> users;
-      for (const auto& [sceneRel, levelId] : levelScenes)
-        if (Holds(m_Scenes.at(sceneRel).json, id)) users.push_back(&m_Index.at(sceneRel));
+      for (const auto& [sceneRel, levelId] : levelScenes) {
+        if (!Holds(m_Scenes.at(sceneRel).json, id)) continue;
+        users.push_back(&m_Index.at(sceneRel));
+        std::set<std::string> used;
+        TemplatesNamed(m_Scenes.at(sceneRel).json, used);
+        for (const std::string& t : used)
+          if (auto found = m_Index.find(t); found != m_Index.end()) users.push_back(&found->second);
+      }
       if (users.empty() || !row.contains("UseTarget") || !row["UseTarget"].is_array()) continue;
       for (std::size_t t = 0; t < row["UseTarget"].size(); ++t) {
         const Json& target = row["UseTarget"][t];
