@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "game/ads/EXPluginSDKUtil.h"
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
+#include "game/validate/AssetValidator.h"
 #include "options.h"
 #include "platform/desktop/DesktopPlatform.h"
 
@@ -69,6 +71,11 @@ int main(int argc, char** argv) {
   if (!fs::is_directory(assets)) {
     std::fprintf(stderr, "zarn: no resource folder at %s\n", assets.string().c_str());
     return 1;
+  }
+  if (options->validate) {
+    // The replays sit beside the resource root.
+    return validate::RunValidate({.assets = assets, .replays = fs::weakly_canonical(assets).parent_path() / "replays"},
+                                 std::cout);
   }
   fs::path dataDir = options->dataDir.empty() ? DefaultDataDir() : fs::path(options->dataDir);
   std::error_code ec;

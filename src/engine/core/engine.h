@@ -103,6 +103,10 @@ class Engine {
   // throws LoadError.
   std::vector<GameObject*> LoadSceneObjects(const nlohmann::json& sceneJson, const std::string& file);
 
+  // Builds a scene's objects (or a template's) as a load would, then discards
+  // them: throws the load's LoadError and runs no hook. For asset checks.
+  void CheckSceneObjects(const nlohmann::json& sceneJson, const std::string& file);
+  void CheckTemplate(const Template& tpl);
   // Instantiates a template (throws LoadError for a malformed one).
   GameObject* Instantiate(const Template& tpl, Transform* parent = nullptr);
   // Loads "path" as a template and instantiates it; nullptr and a logged

@@ -254,6 +254,32 @@ std::vector<GameObject*> Engine::LoadSceneObjects(const nlohmann::json& sceneJso
   return objects;
 }
 
+void Engine::CheckSceneObjects(const nlohmann::json& sceneJson, const std::string& file) {
+  auto objects = BuildSceneObjects(sceneJson, file, *m_ActiveScene);
+  LoadContext ctx;
+  SceneBuilder b{*this, ctx, {}, m_ActiveScene};
+  b.created = std::move(objects);
+  b.Discard();
+}
+
+void Engine::CheckTemplate(const Template& tpl) {
+  LoadContext ctx;
+  ctx.file = tpl.path();
+  ctx.resources = &m_Resources;
+  SceneBuilder b{*this, ctx, {}, m_ActiveScene};
+  try {
+    b.Build(tpl.root(), nullptr);
+    b.Finish();
+  } catch (const LoadError&) {
+    b.Discard();
+    throw;
+  } catch (const std::exception& e) {
+    b.Discard();
+    throw LoadError(tpl.path() + ": " + e.what());
+  }
+  b.Discard();
+}
+
 GameObject* Engine::Instantiate(const Template& tpl, Transform* parent) {
   LoadContext ctx;
   ctx.file = tpl.path();
