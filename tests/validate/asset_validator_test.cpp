@@ -120,7 +120,7 @@ const PlantedError kPlanted[] = {
      [](ShippedCopy& t) {
        t.Edit(kL1, "/objects/0/components/0/orthographicSize", "big");
      },
-     "Scenes/Level1.scene.json: /objects/0/components/0/orthographicSize: bad value"},
+     "Scenes/Level1.scene.json: /objects/0/components/0/orthographicSize: expected a number"},
     {"duplicate_id", [](ShippedCopy& t) { t.Edit(kL1, "/objects/1/children/2/id", "lamp"); },
      "Scenes/Level1.scene.json: /objects/1/children/2/id: duplicate id 'lamp'"},
     {"ref_target",

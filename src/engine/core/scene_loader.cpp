@@ -268,7 +268,7 @@ void Engine::CheckTemplate(const Template& tpl) {
   ctx.resources = &m_Resources;
   SceneBuilder b{*this, ctx, {}, m_ActiveScene};
   try {
-    b.Build(tpl.root(), nullptr);
+    b.Build(tpl.root(), nullptr, "", 1);
     b.Finish();
   } catch (const LoadError&) {
     b.Discard();
