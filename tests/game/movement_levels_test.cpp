@@ -1,9 +1,12 @@
 // The shipped skill levels played on their own scenes: what the runner's
-// pooled obstacles look like on the way down, a swing the timer ends, and
-// a basket toss into the lid.
+// pooled obstacles look like on the way down, a swing the timer ends,
+// a basket toss into the lid, and a lit lantern carried along the rail
+// with the view following it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,45 @@ TEST_F(SkillLevel, TheSwingIsLostWhenTheBarFillsBeforeAStop) {
   EXPECT_TRUE(Reaches("Level", "Puzzle", "Missed", 0.2f));
   EXPECT_EQ(ScriptedInput::FindObject("Lantern")->transform().position(), at) << "the full bar stopped the swing";
   EXPECT_TRUE(Reaches("Level", "Puzzle", "Lost", 1));
+}
+
+// Once lit, the lantern is tapped and slides along the rail to the band at
+// its far end; the view follows it, never past the far part of the sky, so
+// the lantern stays on screen, and the level goes on from its arrival.
+TEST_F(SkillLevel, TheLitLanternRidesTheRailToTheFarBandWithTheViewFollowing) {
+  Load("Level9", 1);
+  ASSERT_TRUE(Reaches("Level", "Puzzle", "Swinging", 1));
+  auto& input = host.engine().GetSystem<ScriptedInput>();
+  engine::Transform& cam = GameObject::Find("Main Camera")->transform();
+  engine::Transform& lantern = ScriptedInput::FindObject("Lantern")->transform();
+
+  input.Tap(ScriptedInput::Named("Lantern"), ScriptedInput::Device::Mouse);
+  host.Step(20);
+  EXPECT_EQ(StateOf("Lantern", "Swing"), "Idle") << "a swinging lantern is not carried off";
+  EXPECT_EQ(cam.localPosition().x, 0);
+
+  host.Step(20);
+  input.Tap(ScriptedInput::Named("StopBtn"), ScriptedInput::Device::Mouse);
+  ASSERT_TRUE(Reaches("Level", "Puzzle", "Carry", 2)) << StateOf("Level", "Puzzle");
+  ASSERT_TRUE(Reaches("Lantern", "Swing", "Ready", 0.2f));
+  host.Step(30);
+  EXPECT_EQ(cam.localPosition().x, 0) << "nothing moves before the tap";
+
+  input.Tap(ScriptedInput::Named("Lantern"), ScriptedInput::Device::Mouse);
+  float camMax = 0;
+  bool onScreen = true;
+  for (int i = 0; i < 60 * 3 && StateOf("Lantern", "Swing") != "Docked"; ++i) {
+    host.Step();
+    camMax = std::max(camMax, cam.localPosition().x);
+    onScreen = onScreen && std::fabs(lantern.position().x - cam.position().x) < 3.2f;
+  }
+  ASSERT_EQ(StateOf("Lantern", "Swing"), "Docked");
+  EXPECT_NEAR(lantern.position().x, ScriptedInput::FindObject("RailEnd")->transform().position().x, 0.5f);
+  EXPECT_NEAR(cam.localPosition().x, 8.55f, 1e-3f) << "the view followed to the far sky";
+  EXPECT_LE(camMax, 8.55f);
+  EXPECT_TRUE(onScreen) << "the lantern stayed in view all the way";
+  EXPECT_EQ(StateOf("Level", "Puzzle"), "Arrived");
+  EXPECT_TRUE(Reaches("Level", "Puzzle", "Won", 1.5f));
 }
 
 }  // namespace

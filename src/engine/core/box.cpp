@@ -38,6 +38,11 @@ Object* BoxToObject(const std::any& a) {
   return nullptr;
 }
 
+Transform* BoxToTransform(const std::any& a) {
+  if (auto* v = std::any_cast<GameObject*>(&a); v && *v) return &(*v)->transform();
+  return nullptr;
+}
+
 // Numbers that do not fit the boxed type throw nlohmann's out_of_range.
 static std::any BoxJsonValue(const nlohmann::json& j) {
   switch (j.type()) {

@@ -23,9 +23,14 @@ class BoxError : public std::runtime_error {
 
 std::string BoxTypeName(const std::any& a);
 
+class Transform;
+
 namespace detail {
 bool BoxToDouble(const std::any& a, double& out);
 Object* BoxToObject(const std::any& a);
+// The transform of a boxed scene object, so that an object reference can
+// reach a parameter that takes its transform; null for anything else.
+Transform* BoxToTransform(const std::any& a);
 }  // namespace detail
 
 // Reads a boxed value as T, converting where that loses nothing a caller
@@ -47,6 +52,9 @@ T Unbox(const std::any& a) {
     if (!a.has_value()) return nullptr;
     if (auto* o = detail::BoxToObject(a)) {
       if (auto* t = dynamic_cast<U>(o)) return t;
+    }
+    if constexpr (std::is_same_v<U, Transform*>) {
+      if (Transform* t = detail::BoxToTransform(a)) return t;
     }
   }
   throw BoxError("expected " + std::string(typeid(U).name()) + ", got " + BoxTypeName(a));
