@@ -23,6 +23,7 @@
 #include "engine/render/renderer.h"
 #include "framework/ZRDirector.h"
 #include "game/flow/Launch.h"
+#include "headless_game.h"
 
 extern char** environ;
 
@@ -83,50 +84,20 @@ BENCHMARK(BM_BootToFirstFrame)->Arg(1)->ArgName("game")->Unit(benchmark::kMillis
 // not presented, then 600 more without drawing at all; reports the 50th and
 // 99th percentile of one frame's time for each.
 void BM_BusiestLevelFrame(benchmark::State& state) {
-  engine::Log::SetConsoleEnabled(false);
-  fs::path data = FreshDataDir("level");
-  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-  Zarn::RegisterFrameworkTypes(registry);
-  RegisterGameTypes(registry);
-  engine::HostSettings host;
-  host.headless = true;
-  engine::EngineSettings settings;
-  settings.assetRoot = fs::path(ZARN_SOURCE_DIR) / "assets";
-  settings.persistentDataPath = data.string();
-  engine::ApplyHostSettings(host, settings);
-  engine::Engine eng(settings);
-  engine::RegisterEngine(eng);
-  engine::SdlHost sdl(eng, host);
-  Zarn::ZRDirector::Initialize();
-  eng.LoadScene(kBusiestLevel);
-  constexpr float kDt = 1.0f / 60;
-  auto frame = [&] {
-    eng.input().BeginFrame(eng.time().unscaledTime + kDt);
-    eng.Step(kDt);
-  };
+  bench_support::HeadlessGame game("level");
+  game.engine().LoadScene(kBusiestLevel);
+  auto frame = [&] { game.Frame(); };
   for (int i = 0; i < 30; ++i) frame();  // loaded, started, panels settled
-
-  auto measure = [&] {
-    std::vector<double> micros;
-    for (int i = 0; i < 600; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      frame();
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    return std::pair{micros[micros.size() / 2], micros[micros.size() * 99 / 100]};
-  };
   for (auto _ : state) {
-    auto [p50, p99] = measure();
-    state.counters["p50_us"] = p50;
-    state.counters["p99_us"] = p99;
+    const auto drawn = bench_support::Measure(frame);
+    state.counters["p50_us"] = drawn.p50;
+    state.counters["p99_us"] = drawn.p99;
     // Without a target the frame runs everything but the drawing.
-    sdl.renderer().SetTarget(nullptr);
-    auto [logic50, logic99] = measure();
-    state.counters["nodraw_p50_us"] = logic50;
-    state.counters["nodraw_p99_us"] = logic99;
+    game.host().renderer().SetTarget(nullptr);
+    const auto logic = bench_support::Measure(frame);
+    state.counters["nodraw_p50_us"] = logic.p50;
+    state.counters["nodraw_p99_us"] = logic.p99;
   }
-  fs::remove_all(data);
 }
 BENCHMARK(BM_BusiestLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -26,28 +26,14 @@
 #include "game/behaviours/GnMovers.h"
 #include "game/behaviours/GnSpawners.h"
 #include "game/flow/Launch.h"
+#include "headless_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kDt = 1.0f / 60;
-constexpr int kFrames = 600;
-
-struct Percentiles {
-  double p50 = 0, p99 = 0;
-};
-
-Percentiles Measure(const std::function<void()>& step) {
-  std::vector<double> micros;
-  micros.reserve(kFrames);
-  for (int i = 0; i < kFrames; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    step();
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(micros.begin(), micros.end());
-  return {micros[micros.size() / 2], micros[micros.size() * 99 / 100]};
-}
+using bench_support::Measure;
+using bench_support::Percentiles;
+constexpr float kDt = bench_support::kFrameDt;
+constexpr int kFrames = bench_support::kMeasuredFrames;
 
 template <class T>
 void Collect(std::vector<engine::Component*>& out) {
@@ -75,28 +61,11 @@ void KeepRunning() {
 }
 
 void BM_RunnerLevelFrame(benchmark::State& state) {
-  engine::Log::SetConsoleEnabled(false);
-  fs::path data = fs::temp_directory_path() / ("zarn-bench-runner-" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  fs::create_directories(data);
-  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-  Zarn::RegisterFrameworkTypes(registry);
-  RegisterGameTypes(registry);
-  engine::HostSettings host;
-  host.headless = true;
-  engine::EngineSettings settings;
-  settings.assetRoot = fs::path(ZARN_SOURCE_DIR) / "assets";
-  settings.persistentDataPath = data.string();
-  engine::ApplyHostSettings(host, settings);
-  engine::Engine eng(settings);
-  engine::RegisterEngine(eng);
-  engine::SdlHost sdl(eng, host);
-  Zarn::ZRDirector::Initialize();
+  bench_support::HeadlessGame game("runner");
+  engine::Engine& eng = game.engine();
+  engine::SdlHost& sdl = game.host();
   engine::Random::Of(eng).Seed(7);
-  auto frame = [&] {
-    eng.input().BeginFrame(eng.time().unscaledTime + kDt);
-    eng.Step(kDt);
-  };
+  auto frame = [&] { game.Frame(); };
   auto* target = sdl.renderer().target();
   for (auto _ : state) {
     // Level 1: the reference frame.
@@ -158,7 +127,6 @@ void BM_RunnerLevelFrame(benchmark::State& state) {
       spawned = track->transform().children().size();
     state.counters["pooled_objects"] = static_cast<double>(spawned);
   }
-  fs::remove_all(data);
 }
 BENCHMARK(BM_RunnerLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
