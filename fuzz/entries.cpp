@@ -152,9 +152,13 @@ void ReplayFile(std::string_view input) {
 }
 
 void SvgDashes(std::string_view input) {
-  auto out = engine::ExpandSvgDashes(input);
-  // A rewrite of a rewrite has no dashes left to expand.
-  if (out) (void)engine::ExpandSvgDashes(*out);
+  // A dashed shape with numbers the rewriter refuses (not finite, beyond its
+  // largest coordinate) is a refusal, reported by the sprite loader.
+  Refusable([&] {
+    auto out = engine::ExpandSvgDashes(input);
+    // A rewrite of a rewrite has no dashes left to expand.
+    if (out) (void)engine::ExpandSvgDashes(*out);
+  });
 }
 
 void Atlas(std::string_view input) {
