@@ -3,9 +3,14 @@
 # from the shipped files. A crash is copied to fuzz/regressions/<target>/
 # (which the test suite replays) and fails the run.
 #   fuzz/run.sh [seconds per target, default 15]
+# The mutations follow a fixed seed (ZARN_FUZZ_SEED, default 1), so a run
+# repeats: a slower machine explores a prefix of what a faster one did, and
+# CI fails only on inputs a run here would have found. ZARN_FUZZ_SEED=0
+# lets libFuzzer pick a new seed each run, for longer hunts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
+fuzz_seed=${ZARN_FUZZ_SEED:-1}
 bin=build/fuzz/fuzz
 work=build/fuzz/corpus
 rm -rf "$work"
@@ -52,7 +57,7 @@ for t in save tables scene template fsm replay svg atlas config; do
   artifacts="build/fuzz/artifacts/$t/"
   mkdir -p "$artifacts"
   echo "fuzz: $t for ${seconds}s"
-  if ! "$bin/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  if ! "$bin/fuzz_$t" -max_total_time="$seconds" -seed="$fuzz_seed" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$artifacts" -print_final_stats=0 "$work/$t" >"build/fuzz/$t.log" 2>&1; then
     tail -40 "build/fuzz/$t.log"
     mkdir -p "fuzz/regressions/$t"
