@@ -262,14 +262,14 @@ void Engine::CheckSceneObjects(const nlohmann::json& sceneJson, const std::strin
   b.Discard();
 }
 
-void Engine::CheckTemplate(const Template& tpl) {
-  LoadContext ctx;
-  ctx.file = tpl.path();
-  ctx.resources = &m_Resources;
-  SceneBuilder b{*this, ctx, {}, m_ActiveScene};
+// Builds a template's objects dormant with `b`; on failure the objects made
+// so far are discarded and the error names the template's file.
+template <class Builder>
+GameObject* BuildTemplateOrDiscard(Builder& b, const Template& tpl, Transform* parent, const std::string& parentPath) {
   try {
-    b.Build(tpl.root(), nullptr, "", 1);
+    GameObject* root = b.Build(tpl.root(), parent, parentPath, 1);
     b.Finish();
+    return root;
   } catch (const LoadError&) {
     b.Discard();
     throw;
@@ -277,6 +277,14 @@ void Engine::CheckTemplate(const Template& tpl) {
     b.Discard();
     throw LoadError(tpl.path() + ": " + e.what());
   }
+}
+
+void Engine::CheckTemplate(const Template& tpl) {
+  LoadContext ctx;
+  ctx.file = tpl.path();
+  ctx.resources = &m_Resources;
+  SceneBuilder b{*this, ctx, {}, m_ActiveScene};
+  BuildTemplateOrDiscard(b, tpl, nullptr, "");
   b.Discard();
 }
 
@@ -293,17 +301,7 @@ GameObject* Engine::Instantiate(const Template& tpl, Transform* parent) {
   std::string parentPath;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) parentPath += (parentPath.empty() ? "" : "/") + (*it)->name();
   SceneBuilder b{*this, ctx, {}, m_ActiveScene};
-  GameObject* root = nullptr;
-  try {
-    root = b.Build(tpl.root(), parent, parentPath, 1);
-    b.Finish();
-  } catch (const LoadError&) {
-    b.Discard();
-    throw;
-  } catch (const std::exception& e) {
-    b.Discard();
-    throw LoadError(tpl.path() + ": " + e.what());
-  }
+  GameObject* root = BuildTemplateOrDiscard(b, tpl, parent, parentPath);
   m_OrderDirty = true;
   BringToLife(b.created);
   return root;
