@@ -32,7 +32,7 @@ namespace {
 
 using bench_support::Measure;
 using bench_support::Percentiles;
-constexpr float kDt = bench_support::kFrameDt;
+constexpr float kRunnerDt = bench_support::kFrameDt;
 constexpr int kFrames = bench_support::kMeasuredFrames;
 
 template <class T>
@@ -106,7 +106,7 @@ void BM_RunnerLevelFrame(benchmark::State& state) {
       Collect<GnSpawnerManager>(now);
       auto t0 = std::chrono::steady_clock::now();
       for (auto* m : now)
-        if (m->gameObject().activeInHierarchy()) m->Update(kDt);
+        if (m->gameObject().activeInHierarchy()) m->Update(kRunnerDt);
       own.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
       frame();
     }

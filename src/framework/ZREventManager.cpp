@@ -6,7 +6,7 @@
 namespace Zarn {
 
 namespace {
-std::unique_ptr<ZREventManager>& Instance() {
+std::unique_ptr<ZREventManager>& EventManagerInstance() {
   static std::unique_ptr<ZREventManager> instance;
   return instance;
 }
@@ -29,9 +29,9 @@ void ZREventEntry::Execute(std::span<const std::any> args) const { func(tag, arg
 
 // ---- ZREventManager ------------------------------------------------------------
 
-ZREventManager* ZREventManager::SP() { return Instance().get(); }
+ZREventManager* ZREventManager::SP() { return EventManagerInstance().get(); }
 
-void ZREventManager::SetSP(std::unique_ptr<ZREventManager> instance) { Instance() = std::move(instance); }
+void ZREventManager::SetSP(std::unique_ptr<ZREventManager> instance) { EventManagerInstance() = std::move(instance); }
 
 const std::vector<std::unique_ptr<ZREventEntry>>* ZREventManager::TagList(std::string_view tag) const {
   auto it = m_tagMaps.find(tag);

@@ -6,7 +6,7 @@
 namespace Zarn {
 
 namespace {
-std::unique_ptr<ZRSchedule>& Instance() {
+std::unique_ptr<ZRSchedule>& ScheduleInstance() {
   static std::unique_ptr<ZRSchedule> instance;
   return instance;
 }
@@ -74,9 +74,9 @@ void ZRScheduleTimer::Update(float dlt) {
 
 // ---- ZRSchedule -----------------------------------------------------------------------
 
-ZRSchedule* ZRSchedule::SP() { return Instance().get(); }
+ZRSchedule* ZRSchedule::SP() { return ScheduleInstance().get(); }
 
-void ZRSchedule::SetSP(std::unique_ptr<ZRSchedule> instance) { Instance() = std::move(instance); }
+void ZRSchedule::SetSP(std::unique_ptr<ZRSchedule> instance) { ScheduleInstance() = std::move(instance); }
 
 void ZRSchedule::AddScheduleTimer(const ZRLoopHandler& handler, ZRTarget target, float interval, float delay,
                                   std::int32_t repeat, std::int32_t priority, bool pasued) {

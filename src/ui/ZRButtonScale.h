@@ -67,4 +67,10 @@ class ZRScaleButtonBase : public engine::Component,
 
 class ZRButtonScale : public ZRScaleButtonBase {};
 
+// Adds `handler` of `ctrl` to the button's clicks, when the button is still there.
+template <class Ctrl>
+void AddClick(const engine::WeakRef<ZRButtonScale>& btn, Ctrl* ctrl, void (Ctrl::*handler)()) {
+  if (ZRButtonScale* b = btn.Get()) b->onClick.Add({ctrl, handler});
+}
+
 }  // namespace Zarn

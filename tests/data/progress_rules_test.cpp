@@ -26,7 +26,7 @@ namespace {
 
 // In ascending Order: s, a, x, b. Level x is kept out of the normal
 // progression (LockType 1) and sits between two ordinary levels.
-constexpr const char* kLevels = R"([
+constexpr const char* kProgressLevels = R"([
   {"ID": "a", "Path": "A", "Order": 20, "AnswerID": 1, "NextID": "b", "LockType": 0},
   {"ID": "s", "Path": "S", "Order": 10, "AnswerID": 1, "NextID": "a", "LockType": 0},
   {"ID": "x", "Path": "X", "Order": 25, "AnswerID": 1, "NextID": "", "LockType": 1},
@@ -41,7 +41,7 @@ class ProgressRulesTest : public ::testing::Test {
   // The tables, the bus, the scheduler and the dispatcher, as the launch
   // sets them up; the progress store is started by Start.
   void Prepare(int mode, int openLevelNum) {
-    host.WriteAsset("Configs/LevelCfg.json", kLevels);
+    host.WriteAsset("Configs/LevelCfg.json", kProgressLevels);
     host.WriteAsset("EXConfig.json", "{\"m_Type\": " + std::to_string(mode) +
                                          ", \"m_OpenLevelNum\": " + std::to_string(openLevelNum) + "}");
     Zarn::ZREventManager::SetSP(std::make_unique<Zarn::ZREventManager>());

@@ -105,7 +105,7 @@ RunResult RunProcess(const fs::path& exe, const std::vector<std::string>& args, 
   return r;
 }
 
-void WriteFile(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void WriteBytes(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -146,7 +146,7 @@ class ProcessTest : public ::testing::Test {
     dir = ::mkdtemp(pattern.data());
     outside = dir / "outside";
     fs::create_directory(outside);
-    WriteFile(outside / "victim", "not the game's");
+    WriteBytes(outside / "victim", "not the game's");
     data = dir / "data";
     fs::create_directory(data);
   }
@@ -173,7 +173,7 @@ struct DecodeCase {
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 const DecodeCase kDecodeCases[] = {
-    {"EmptyFile", [](const fs::path& f) { WriteFile(f, ""); }, "is empty, so it holds no record"},
+    {"EmptyFile", [](const fs::path& f) { WriteBytes(f, ""); }, "is empty, so it holds no record"},
     {"Directory", [](const fs::path& f) { fs::create_directory(f); }, "it is a directory, not a regular file"},
     {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
     {"LinkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
@@ -181,14 +181,14 @@ const DecodeCase kDecodeCases[] = {
     {"Missing", [](const fs::path&) {}, "No such file or directory"},
     {"AboveTheSizeLimit",
      [](const fs::path& f) {
-       WriteFile(f, "");
+       WriteBytes(f, "");
        fs::resize_file(f, Zarn::ZRSaveData::kMaxFileBytes + 1);
      },
      "it is larger than 64 MiB"},
     {"WrongKey",
      [](const fs::path& f) {
        auto bytes = Zarn::ZREncrypt::Encrypt(std::string_view(kRecord), "another.game");
-       WriteFile(f, std::string(bytes.begin(), bytes.end()));
+       WriteBytes(f, std::string(bytes.begin(), bytes.end()));
      },
      "does not decipher with this key"},
 };
@@ -237,7 +237,7 @@ const EncodeCase kEncodeCases[] = {
      "names a folder, not a file"},
     {"FolderBelowAFile", kRecord,
      [](const fs::path& d) {
-       WriteFile(d / "blocker", "x");
+       WriteBytes(d / "blocker", "x");
        return d / "blocker" / "UserData.zarn";
      },
      "was not written; it is left as it was"},
@@ -249,7 +249,7 @@ TEST_P(EncodeTest, FailsNamingTheProblemAndLeavesTheFileAsItWas) {
   const EncodeCase& c = GetParam();
   const fs::path file = c.target(data);
   const std::string before = Enciphered(kRecord);
-  if (!fs::exists(file) && fs::is_directory(file.parent_path()) && !file.filename().empty()) WriteFile(file, before);
+  if (!fs::exists(file) && fs::is_directory(file.parent_path()) && !file.filename().empty()) WriteBytes(file, before);
   RunResult r = RunProcess(save, {"encode", file.string()}, c.input);
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 1) << r.err;
@@ -292,10 +292,10 @@ void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
 
 const GameCase kGameCases[] = {
     {"NestedAHundredThousandDeep",
-     [](const fs::path& f) { WriteFile(f, Enciphered(std::string(100000, '[') + std::string(100000, ']'))); },
+     [](const fs::path& f) { WriteBytes(f, Enciphered(std::string(100000, '[') + std::string(100000, ']'))); },
      "nesting deeper than 256 levels"},
     {"PageOfAHugeNumberIsNotAProblem",
-     [](const fs::path& f) { WriteFile(f, Enciphered(R"({"IsFirst":false,"pageNum":1e300,"SoundVolume":1e300})")); },
+     [](const fs::path& f) { WriteBytes(f, Enciphered(R"({"IsFirst":false,"pageNum":1e300,"SoundVolume":1e300})")); },
      nullptr},
     {"Directory", [](const fs::path& f) { fs::create_directory(f); }, "it is a directory, not a regular file"},
     {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
@@ -349,7 +349,7 @@ TEST_F(ProcessTest, GameOverAFileSizeLimitLogsTheFailedWriteAndRunsOn) {
 
 TEST_F(ProcessTest, EncodeOverAFileSizeLimitFailsAndKeepsTheOldFile) {
   const fs::path file = data / "UserData.zarn";
-  WriteFile(file, Enciphered(kRecord));
+  WriteBytes(file, Enciphered(kRecord));
   RunResult r = RunProcess(save, {"encode", file.string()}, kRecord, rlim_t{0});
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;

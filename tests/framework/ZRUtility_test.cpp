@@ -28,7 +28,7 @@ void ExpectNear(Vec2 got, Vec2 want) {
   EXPECT_NEAR(got.y, want.y, 1e-5f);
 }
 
-engine::EngineSettings Settings() {
+engine::EngineSettings UtilitySettings() {
   engine::EngineSettings s;
   s.assetRoot = std::filesystem::temp_directory_path();
   return s;
@@ -237,7 +237,7 @@ TEST(ZRUtilitySceneTest, SceneHelpers) {
   EXPECT_EQ(ZRUtility::GetTopObject("X"), nullptr) << "no engine";
   EXPECT_EQ(ZRUtility::InputDown(), -1);
 
-  engine::Engine eng(Settings());
+  engine::Engine eng(UtilitySettings());
   engine::GameObject* parent = engine::GameObject::Create("Parent");
   engine::GameObject::Create("Other");
   std::vector<std::string> order;
@@ -264,7 +264,7 @@ TEST(ZRUtilitySceneTest, SceneHelpers) {
 }
 
 TEST(ZRUtilitySceneTest, InputDownOnlyInTheFrameTheFirstTouchBegins) {
-  engine::Engine eng(Settings());
+  engine::Engine eng(UtilitySettings());
   EXPECT_EQ(ZRUtility::InputDown(), -1);
   eng.input().FeedTouchDown(3, {10, 10});
   eng.input().BeginFrame(0.1f);
@@ -274,7 +274,7 @@ TEST(ZRUtilitySceneTest, InputDownOnlyInTheFrameTheFirstTouchBegins) {
 }
 
 TEST(ZRUtilitySceneTest, ChineseMeansSimplifiedOrPlainChinese) {
-  engine::Engine eng(Settings());
+  engine::Engine eng(UtilitySettings());
   struct Case {
     const char* lang;
     bool chinese;

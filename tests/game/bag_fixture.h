@@ -80,7 +80,7 @@ inline std::string Target(const std::string& name, float x, float y, bool delete
          {"name": "Closed"}]}]})";
 }
 
-inline std::string LevelScene() {
+inline std::string BagLevelSceneJson() {
   return std::string(R"({"name": "Level", "components": [{"type": "LevelScene"}]},)") +
          Target("Target", 0, 2.5f, true, R"(, "fsmName": "Drop", "variableName": "item")") + "," +
          Target("Keeper", -2, 0, false) + "," + Target("Stranger", 2, 0, true) + "," +
@@ -94,7 +94,7 @@ class BagTest : public flow_testing::FlowTest {
     host.WriteAsset("Configs/BagItemCfg.json", kItems);
     host.WriteAsset("Configs/BagItemCombineCfg.json", kRecipes);
     host.WriteAsset("Configs/LevelCfg.json", kLevels);
-    WriteScene("TBag", LevelScene());
+    WriteScene("TBag", BagLevelSceneJson());
   }
 
   void SetUp() override {

@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kMouse = ScriptedInput::Device::Mouse;
+constexpr auto kMarksMouse = ScriptedInput::Device::Mouse;
 constexpr int kWidth = 320;
 constexpr int kHeight = 568;
 
-const fs::path kReference = fs::path(ZARN_SOURCE_DIR) / "tests/data/uifx/gallery.png";
+const fs::path kGalleryPicture = fs::path(ZARN_SOURCE_DIR) / "tests/data/uifx/gallery.png";
 
 fs::path MarksAssets() {
   fs::path root = fs::temp_directory_path() / ("zarn-marks-" + std::to_string(::getpid()));
@@ -112,7 +112,7 @@ class PageMarksTest : public uifx_testing::UifxTest {
 
 TEST_F(PageMarksTest, TheRowOfMarksIsDrawnAsInTheStoredPicture) {
   Open();
-  auto cmp = m_Frame.CompareRegionWithReference(kReference, MarksRegion(), 24);
+  auto cmp = m_Frame.CompareRegionWithReference(kGalleryPicture, MarksRegion(), 24);
   if (cmp.skipped) GTEST_SKIP() << "pictures are being stored";
   ASSERT_TRUE(cmp.error.empty()) << cmp.error;
   ASSERT_GT(cmp.total, 0);
@@ -145,9 +145,9 @@ TEST_F(PageMarksTest, TheMarkOfTheCurrentPageIsLitAfterEveryPageChange) {
     if (s.flick != 0) {
       const Vec2 from = OnScreen(*ScriptedInput::FindObject("PageView")).centre();
       script().Drag(ScriptedInput::At(from), ScriptedInput::At(from + Vec2{static_cast<float>(s.flick), 0}), 4,
-                    kMouse);
+                    kMarksMouse);
     } else {
-      script().Tap(ScriptedInput::At(MarkCentre(s.mark)), kMouse);
+      script().Tap(ScriptedInput::At(MarkCentre(s.mark)), kMarksMouse);
     }
     Frames(60);
     EXPECT_EQ(View().currentPage(), s.page);

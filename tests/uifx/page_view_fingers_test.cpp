@@ -15,7 +15,7 @@ using Zarn::ZRPageView;
 
 namespace {
 
-constexpr Vec2 kCentre{320, 568};  // of the default 640 x 1136 screen
+constexpr Vec2 kScreenCentre{320, 568};  // of the default 640 x 1136 screen
 constexpr float kPageWidth = 200;
 constexpr int kPages = 3;
 constexpr Vec2 kSecondFinger{40, 40};  // on no part of the view
@@ -59,13 +59,13 @@ class PageViewFingersTest : public uifx_testing::UifxTest {
 TEST_F(PageViewFingersTest, AFlickBegunWithAnotherFingerDownTurnsNoPage) {
   ZRPageView& view = MakeView();
   // Control: the same flick alone turns the page.
-  script().Drag(ScriptedInput::At(kCentre), ScriptedInput::At(kCentre + Vec2{-80, 0}), 4);
+  script().Drag(ScriptedInput::At(kScreenCentre), ScriptedInput::At(kScreenCentre + Vec2{-80, 0}), 4);
   Frames(60);
   ASSERT_EQ(view.currentPage(), 1);
 
   script().Press(ScriptedInput::At(kSecondFinger), ScriptedInput::Device::Finger, 1);
   Frames(1);
-  script().Drag(ScriptedInput::At(kCentre), ScriptedInput::At(kCentre + Vec2{-80, 0}), 4);
+  script().Drag(ScriptedInput::At(kScreenCentre), ScriptedInput::At(kScreenCentre + Vec2{-80, 0}), 4);
   Frames(60);
   EXPECT_EQ(view.currentPage(), 1);
   EXPECT_FALSE(view.m_drag);
@@ -74,7 +74,7 @@ TEST_F(PageViewFingersTest, AFlickBegunWithAnotherFingerDownTurnsNoPage) {
 
 TEST_F(PageViewFingersTest, ASecondFingerJoiningADragStopsTheContentAndTheDragTurnsNoPage) {
   ZRPageView& view = MakeView();
-  script().Press(ScriptedInput::At(kCentre)).MoveTo(ScriptedInput::At(kCentre + Vec2{-40, 0}), 10);
+  script().Press(ScriptedInput::At(kScreenCentre)).MoveTo(ScriptedInput::At(kScreenCentre + Vec2{-40, 0}), 10);
   Frames(12);
   const float before = Travelled(view);
   ASSERT_GT(before, 5) << "the drag did not take the content along";
@@ -82,7 +82,7 @@ TEST_F(PageViewFingersTest, ASecondFingerJoiningADragStopsTheContentAndTheDragTu
   script().Press(ScriptedInput::At(kSecondFinger), ScriptedInput::Device::Finger, 1);
   Frames(1);
   // Far past half the view: alone, this slow drag would turn the page.
-  script().MoveTo(ScriptedInput::At(kCentre + Vec2{-180, 0}), 20);
+  script().MoveTo(ScriptedInput::At(kScreenCentre + Vec2{-180, 0}), 20);
   Frames(22);
   EXPECT_NEAR(Travelled(view), before, 0.5f) << "the content followed a two-finger drag";
   script().Release();

@@ -23,7 +23,7 @@ using Zarn::ZRSaveStep;
 
 const char* const kName = "UserData.zarn";
 
-fs::path MakeTempDir() {
+fs::path MakeFaultDir() {
   std::string pattern = (fs::temp_directory_path() / "zarn-savefault-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
@@ -48,7 +48,7 @@ struct CrashPoint {
 // The save store (a process-wide singleton) on a fresh folder of its own.
 class SaveFolder : public ::testing::Test {
  protected:
-  SaveFolder() : dir(MakeTempDir()) {
+  SaveFolder() : dir(MakeFaultDir()) {
     save.SetDataFolder(dir);
     save.SetFaultInjector({});
     save.Init("com.zarn.faults");

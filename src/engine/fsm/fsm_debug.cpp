@@ -8,14 +8,6 @@
 
 namespace engine {
 
-namespace {
-std::string ObjectPath(const GameObject& go) {
-  std::string p = go.name();
-  for (Transform* t = go.transform().parent(); t; t = t->parent()) p = t->name() + "/" + p;
-  return p;
-}
-}  // namespace
-
 FsmDebug::FsmDebug(Engine& engine) : m_Engine(engine) {
   // Render is the last phase that runs every frame: the report shows the
   // frame's final states.
@@ -70,7 +62,7 @@ std::string FsmDebug::Report(bool changedOnly) {
     e.lastReportedState = state;
     e.reportedEvents = e.recordedEvents;
     if (changedOnly && !changed) continue;
-    out += fmt::format("[fsm] {} '{}': {}", ObjectPath(m->gameObject()), m->machineName(), state);
+    out += fmt::format("[fsm] {} '{}': {}", FsmObjectPath(m->gameObject()), m->machineName(), state);
     if (!e.events.empty()) {
       out += " | events:";
       for (auto& r : e.events) out += fmt::format(" {}@{} ({})", r.event, r.frame, r.outcome);

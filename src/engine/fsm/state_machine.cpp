@@ -19,12 +19,6 @@ namespace {
 // FINISHED with actions that finish at once) would otherwise hang the game.
 constexpr int kMaxStateChangesPerRun = 1000;
 
-std::string ObjectPath(const GameObject& go) {
-  std::string p = go.name();
-  for (Transform* t = go.transform().parent(); t; t = t->parent()) p = t->name() + "/" + p;
-  return p;
-}
-
 // Publishes a machine's variables to the field codecs while it is built.
 class BuildScopeGuard {
  public:
@@ -84,7 +78,7 @@ StateMachine::StateMachine() = default;
 StateMachine::~StateMachine() = default;
 
 std::string StateMachine::Describe() const {
-  return "object '" + ObjectPath(gameObject()) + "' state machine '" + m_MachineName + "'";
+  return "object '" + FsmObjectPath(gameObject()) + "' state machine '" + m_MachineName + "'";
 }
 
 FsmVariables& StateMachine::globals() { return FsmGlobals::Of().variables(); }
@@ -163,7 +157,7 @@ void StateMachine::LoadDefinition(const nlohmann::json& definition, const std::s
   // Built in code, the definition has not been through the file parser's
   // depth check; nothing below may copy or print a tree deeper than that.
   if (detail::FsmJsonDeeperThan(definition, kMaxJsonDepth)) {
-    ctx.where = "object '" + ObjectPath(gameObject()) + "'";
+    ctx.where = "object '" + FsmObjectPath(gameObject()) + "'";
     ctx.Fail(fmt::format("state machine nested deeper than {} levels", kMaxJsonDepth));
   }
   Build(definition, ctx);
@@ -194,7 +188,7 @@ void StateMachine::ClearDefinition() {
 
 void StateMachine::Build(const nlohmann::json& def, LoadContext& ctx) {
   ClearDefinition();
-  std::string objectWhere = "object '" + ObjectPath(gameObject()) + "'";
+  std::string objectWhere = "object '" + FsmObjectPath(gameObject()) + "'";
   ctx.where = objectWhere;
   if (!def.is_object()) ctx.Fail("a state machine must be a JSON object");
   if (def.contains("name")) {
@@ -437,7 +431,7 @@ void StateMachine::Dispatch(FsmEventTarget::Kind kind, GameObject* object, std::
     case FsmEventTarget::Kind::Machine: {
       StateMachine* m = Find(*object, machine);
       if (!m) {
-        Log::Warningf("{}: event '{}' not sent, '{}' has no state machine '{}'", Describe(), event, ObjectPath(*object),
+        Log::Warningf("{}: event '{}' not sent, '{}' has no state machine '{}'", Describe(), event, FsmObjectPath(*object),
                       machine);
         return;
       }
@@ -732,6 +726,12 @@ bool FsmGlobals::Load(std::string_view path) {
     return false;
   }
   return true;
+}
+
+std::string FsmObjectPath(const GameObject& go) {
+  std::string p = go.name();
+  for (Transform* t = go.transform().parent(); t; t = t->parent()) p = t->name() + "/" + p;
+  return p;
 }
 
 }  // namespace engine

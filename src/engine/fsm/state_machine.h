@@ -324,4 +324,7 @@ struct FieldCodec<FsmMachineRef> {
 // actions. Game actions register with Register<T, FsmAction>(name).
 void RegisterFsmTypes(TypeRegistry& registry);
 
+// "Parent/Child/Object": where a machine's object sits, for messages.
+std::string FsmObjectPath(const GameObject& go);
+
 }  // namespace engine

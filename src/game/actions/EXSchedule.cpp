@@ -39,7 +39,7 @@ void EXScheduleCom::OnDestroy() {
 // ---- EXSchedule ----------------------------------------------------------------------
 
 namespace {
-Zarn::ZRLoopHandler Handler(EXSchedule* self, void (EXSchedule::*loop)(float)) { return {self, loop}; }
+Zarn::ZRLoopHandler ScheduleLoop(EXSchedule* self, void (EXSchedule::*loop)(float)) { return {self, loop}; }
 }  // namespace
 
 EXSchedule::~EXSchedule() {
@@ -66,7 +66,7 @@ void EXSchedule::OnEnter() {
     m_EXScheduleCom = com;
   }
   if (Zarn::ZRSchedule* schedule = Zarn::ZRSchedule::SP())
-    schedule->AddScheduleTimer(Handler(this, &EXSchedule::onLoop), this, Interval.Value(), Delay.Value(), -1,
+    schedule->AddScheduleTimer(ScheduleLoop(this, &EXSchedule::onLoop), this, Interval.Value(), Delay.Value(), -1,
                                Zarn::ZRSchedule::DEFAULT_TIMER_PRIORITY, Pasued.Value());
   m_EXScheduleCom->Schedule(ID.Value(), this);
   Finish();
@@ -80,17 +80,17 @@ void EXSchedule::OnExit() {
 
 void EXSchedule::Pause() {
   if (Zarn::ZRSchedule* schedule = Zarn::ZRSchedule::SP())
-    schedule->PauseShcedule(Handler(this, &EXSchedule::onLoop), this);
+    schedule->PauseShcedule(ScheduleLoop(this, &EXSchedule::onLoop), this);
 }
 
 void EXSchedule::Resume() {
   if (Zarn::ZRSchedule* schedule = Zarn::ZRSchedule::SP())
-    schedule->ResumeShcedule(Handler(this, &EXSchedule::onLoop), this);
+    schedule->ResumeShcedule(ScheduleLoop(this, &EXSchedule::onLoop), this);
 }
 
 void EXSchedule::Destroy() {
   if (Zarn::ZRSchedule* schedule = Zarn::ZRSchedule::SP())
-    schedule->RemoveSchedule(Handler(this, &EXSchedule::onLoop), this);
+    schedule->RemoveSchedule(ScheduleLoop(this, &EXSchedule::onLoop), this);
 }
 
 void EXSchedule::onLoop(float /*dlt*/) {

@@ -54,18 +54,13 @@ void ShowResult(View& view, std::any& userData) {
   userData.reset();
 }
 
-template <class Ctrl>
-void OnClick(const engine::WeakRef<Zarn::ZRButtonScale>& btn, Ctrl* ctrl, void (Ctrl::*handler)()) {
-  if (Zarn::ZRButtonScale* b = btn.Get()) b->onClick.Add({ctrl, handler});
-}
-
 }  // namespace
 
 void GameWinPanelCtrl::created() {
   GameWinPanel* view = m_view.Get();
-  OnClick(view->HomeBtn, this, &GameWinPanelCtrl::onClickHome);
-  OnClick(view->NextBtn, this, &GameWinPanelCtrl::onClickNext);
-  OnClick(view->ResetBtn, this, &GameWinPanelCtrl::onClickReset);
+  Zarn::AddClick(view->HomeBtn, this, &GameWinPanelCtrl::onClickHome);
+  Zarn::AddClick(view->NextBtn, this, &GameWinPanelCtrl::onClickNext);
+  Zarn::AddClick(view->ResetBtn, this, &GameWinPanelCtrl::onClickReset);
 }
 
 void GameWinPanelCtrl::showed() {
@@ -94,8 +89,8 @@ void GameLosePanelCtrl::created() {
   Listen(EXEvent::EXUI_GameUI_AddChild, this, &GameLosePanelCtrl::onAddChild);
   Listen(EXEvent::ShowRectADS, this, &GameLosePanelCtrl::onShowRectADS);
   GameLosePanel* view = m_view.Get();
-  OnClick(view->HomeBtn, this, &GameLosePanelCtrl::onClickHome);
-  OnClick(view->ResetBtn, this, &GameLosePanelCtrl::onClickReset);
+  Zarn::AddClick(view->HomeBtn, this, &GameLosePanelCtrl::onClickHome);
+  Zarn::AddClick(view->ResetBtn, this, &GameLosePanelCtrl::onClickReset);
   if (engine::Button* b = view->TipBtn.Get()) b->onClick.Add({this, &GameLosePanelCtrl::onClickTip});
 }
 

@@ -14,15 +14,6 @@
 
 using screens_detail::Raise;
 
-namespace {
-
-template <class Ctrl>
-void OnClick(const engine::WeakRef<Zarn::ZRButtonScale>& btn, Ctrl* ctrl, void (Ctrl::*handler)()) {
-  if (Zarn::ZRButtonScale* b = btn.Get()) b->onClick.Add({ctrl, handler});
-}
-
-}  // namespace
-
 void SetUpPanelCtrl::created() {
   ZRUICtrlTemplate::created();
   SetUpPanel* view = m_view.Get();
@@ -31,10 +22,10 @@ void SetUpPanelCtrl::created() {
   // The speaker icon only shows the state that the slider sets: a tap that
   // flipped it would make it lie about the sound.
   if (Zarn::ZRButtonToggle* toggle = view->SoundToggle.Get()) toggle->SetInteractable(false);
-  OnClick(view->ReplayBtn, this, &SetUpPanelCtrl::onClickReplay);
-  OnClick(view->HomeBtn, this, &SetUpPanelCtrl::onClickHome);
-  OnClick(view->HelpBtn, this, &SetUpPanelCtrl::onClickHelp);
-  OnClick(view->AnswerBtn, this, &SetUpPanelCtrl::onClickAnswer);
+  Zarn::AddClick(view->ReplayBtn, this, &SetUpPanelCtrl::onClickReplay);
+  Zarn::AddClick(view->HomeBtn, this, &SetUpPanelCtrl::onClickHome);
+  Zarn::AddClick(view->HelpBtn, this, &SetUpPanelCtrl::onClickHelp);
+  Zarn::AddClick(view->AnswerBtn, this, &SetUpPanelCtrl::onClickAnswer);
 }
 
 void SetUpPanelCtrl::showed() {

@@ -33,11 +33,6 @@ void SetActive(const engine::WeakRef<Zarn::ZRButtonScale>& btn, bool active) {
   if (Zarn::ZRButtonScale* b = btn.Get()) b->gameObject().SetActive(active);
 }
 
-template <class Ctrl>
-void OnClick(const engine::WeakRef<Zarn::ZRButtonScale>& btn, Ctrl* ctrl, void (Ctrl::*handler)()) {
-  if (Zarn::ZRButtonScale* b = btn.Get()) b->onClick.Add({ctrl, handler});
-}
-
 }  // namespace
 
 void TipPanel::CloseView() {
@@ -48,9 +43,9 @@ void TipPanel::CloseView() {
 void TipPanelCtrl::created() {
   ZRUICtrlTemplate::created();
   TipPanel* view = m_view.Get();
-  OnClick(view->getTipBtn, this, &TipPanelCtrl::onClickGetTip);
-  OnClick(view->getAnswerBtn, this, &TipPanelCtrl::onClickGetAnswer);
-  OnClick(view->showAnswerBtn, this, &TipPanelCtrl::onShowAnswer);
+  Zarn::AddClick(view->getTipBtn, this, &TipPanelCtrl::onClickGetTip);
+  Zarn::AddClick(view->getAnswerBtn, this, &TipPanelCtrl::onClickGetAnswer);
+  Zarn::AddClick(view->showAnswerBtn, this, &TipPanelCtrl::onShowAnswer);
 }
 
 void TipPanelCtrl::showed() {
@@ -131,8 +126,8 @@ void AnswerPanelCtrl::created() {
   ZRUICtrlTemplate::created();
   m_page = 0;
   AnswerPanel* view = m_view.Get();
-  OnClick(view->NextBtn, this, &AnswerPanelCtrl::onClickNextBtn);
-  OnClick(view->PreBtn, this, &AnswerPanelCtrl::onClickPreBtn);
+  Zarn::AddClick(view->NextBtn, this, &AnswerPanelCtrl::onClickNextBtn);
+  Zarn::AddClick(view->PreBtn, this, &AnswerPanelCtrl::onClickPreBtn);
 }
 
 void AnswerPanelCtrl::showed() {

@@ -91,7 +91,7 @@ std::int32_t Int(const char* method, Args args, std::size_t i) {
   return std::any_cast<std::int32_t>(args[i]);
 }
 
-void Arity(const char* method, Args args, std::size_t n) {
+void AdsArity(const char* method, Args args, std::size_t n) {
   if (args.size() != n)
     throw JavaException(std::string("java.lang.NoSuchMethodError: ") + DesktopAds::kClassName + "." + method +
                         " takes " + std::to_string(n) + " argument(s), got " + std::to_string(args.size()));
@@ -141,10 +141,10 @@ void DesktopAds::Report(const std::string& method, std::vector<std::any> args, d
 
 std::any DesktopAds::Call(const std::string& method, const std::string&, Args args) {
   if (method == "Create") {
-    Arity("Create", args, 1);
+    AdsArity("Create", args, 1);
     Create(Text("Create", args, 0));
   } else if (method == "CreateCustom") {
-    Arity("CreateCustom", args, 5);
+    AdsArity("CreateCustom", args, 5);
     const std::string name = Text("CreateCustom", args, 0);
     Create(name);
     std::lock_guard lock(m_Mutex);
@@ -155,23 +155,23 @@ std::any DesktopAds::Call(const std::string& method, const std::string&, Args ar
     u.customSizePx = engine::Vec2{static_cast<float>(Int("CreateCustom", args, 3)),
                                   static_cast<float>(Int("CreateCustom", args, 4))};
   } else if (method == "LoadAds") {
-    Arity("LoadAds", args, 1);
+    AdsArity("LoadAds", args, 1);
     Load(Text("LoadAds", args, 0));
   } else if (method == "ShowAds") {
-    Arity("ShowAds", args, 1);
+    AdsArity("ShowAds", args, 1);
     Show(Text("ShowAds", args, 0));
   } else if (method == "HideAds") {
-    Arity("HideAds", args, 1);
+    AdsArity("HideAds", args, 1);
     std::lock_guard lock(m_Mutex);
     auto it = m_Units.find(Text("HideAds", args, 0));
     if (it != m_Units.end()) it->second.visible = false;
   } else if (method == "AdsIsReady") {
-    Arity("AdsIsReady", args, 1);
+    AdsArity("AdsIsReady", args, 1);
     std::lock_guard lock(m_Mutex);
     auto it = m_Units.find(Text("AdsIsReady", args, 0));
     return it != m_Units.end() && it->second.loaded;
   } else if (method == "ForceUpdatePosition") {
-    Arity("ForceUpdatePosition", args, 3);
+    AdsArity("ForceUpdatePosition", args, 3);
     const std::string name = Text("ForceUpdatePosition", args, 0);
     const std::int32_t x = Int("ForceUpdatePosition", args, 1), y = Int("ForceUpdatePosition", args, 2);
     std::lock_guard lock(m_Mutex);
@@ -182,7 +182,7 @@ std::any DesktopAds::Call(const std::string& method, const std::string&, Args ar
       it->second.y = y;
     }
   } else if (method == "Destory") {
-    Arity("Destory", args, 1);
+    AdsArity("Destory", args, 1);
     const std::string name = Text("Destory", args, 0);
     {
       std::lock_guard lock(m_Mutex);
@@ -190,7 +190,7 @@ std::any DesktopAds::Call(const std::string& method, const std::string&, Args ar
     }
     if (m_Showing && m_Showing->name == name) m_Showing.reset();
   } else if (method == "IsPermission") {
-    Arity("IsPermission", args, 1);
+    AdsArity("IsPermission", args, 1);
     std::lock_guard lock(m_Mutex);
     auto it = m_Units.find(Text("IsPermission", args, 0));
     return it != m_Units.end() && it->second.cfg && it->second.cfg->permission;

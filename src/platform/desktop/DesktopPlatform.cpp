@@ -48,7 +48,7 @@ std::string TextArg(const std::string& method, Args a, std::size_t i) {
   }
 }
 
-void Arity(const std::string& method, Args a, std::size_t n) {
+void SdkArity(const std::string& method, Args a, std::size_t n) {
   if (a.size() != n)
     throw JavaException("java.lang.NoSuchMethodError: " + PluginNames::ZRPluginSDKClassName + "." + method +
                         " takes " + std::to_string(n) + " argument(s), got " + std::to_string(a.size()));
@@ -66,7 +66,7 @@ auto Configured(const char* what, F parse) {
 }
 
 std::any InitAds(Args a) {
-  Arity("InitAds", a, 3);
+  SdkArity("InitAds", a, 3);
   const std::string text = TextArg("InitAds", a, 0);
   float scale = 1;
   if (auto* f = std::any_cast<float>(&a[1])) scale = *f;
@@ -84,7 +84,7 @@ std::any InitAds(Args a) {
 }
 
 std::any InitAnalysis(Args a) {
-  Arity("InitAnalysis", a, 1);
+  SdkArity("InitAnalysis", a, 1);
   const std::string text = TextArg("InitAnalysis", a, 0);
   const std::string file = Configured("analytics", [&] { return DesktopAnalytics::ParseConfig(text); });
   std::filesystem::path folder = engine::Engine::TryCurrent() ? engine::Application::persistentDataPath() : "";
@@ -92,7 +92,7 @@ std::any InitAnalysis(Args a) {
 }
 
 std::any InitOtherSDK(Args a) {
-  Arity("InitOtherSDK", a, 1);
+  SdkArity("InitOtherSDK", a, 1);
   const std::string text = TextArg("InitOtherSDK", a, 0);
   Plugin& p = State();
   p.otherSDK = Configured("other-SDK", [&] { return DesktopOtherSDK::ParseConfig(text); });
@@ -101,7 +101,7 @@ std::any InitOtherSDK(Args a) {
 }
 
 std::any ExiteGame(Args a) {
-  Arity("ExiteGame", a, 0);
+  SdkArity("ExiteGame", a, 0);
   Plugin& p = State();
   if (!p.otherSDK.confirmExit) {
     engine::Application::Quit();
@@ -142,7 +142,7 @@ void InstallDesktopPlatform(engine::Engine& engine, const DesktopPlatformSetting
       .Static("InitOtherSDK", InitOtherSDK)
       .Static("ExiteGame", ExiteGame)
       .Static("GetChannelName", [](Args a) -> std::any {
-        Arity("GetChannelName", a, 0);
+        SdkArity("GetChannelName", a, 0);
         return State().settings.channelName;
       });
   WrapLinkOpener(engine);
