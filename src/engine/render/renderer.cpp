@@ -172,11 +172,9 @@ void Renderer::Render() {
     list.SetClip(nullptr);
   }
 
-  m_Batch->BeginFrame(width, height);
   DrawFrame(list, last);
   m_Current = 1 - m_Current;
   m_Stats.cameras = static_cast<int>(cameras.size());
-  m_Stats.drawCalls = m_Batch->drawCalls();
   m_Stats.commands = static_cast<int>(list.size());
 
   if (m_Check.sdl) {
@@ -203,19 +201,27 @@ void Renderer::DrawFrame(const DrawList& list, const DrawList& last) {
       SDL_SetRenderDrawColor(m_Target, 0, 0, 0, 255);
       SDL_RenderClear(m_Target);
     }
+    m_Batch->BeginFrame(list.width(), list.height());
     DrawListPixels(list, nullptr, m_Target, *m_Batch, apart);
     m_Valid = true;
     m_Stats.wholeFrame = true;
     m_Stats.areas = 1;
     m_Stats.pixels = std::int64_t{whole.w} * whole.h;
+    m_Stats.drawCalls = m_Batch->drawCalls();
     return;
   }
   auto areas = MergeAreas(ChangedAreas(last, list), list.width(), list.height());
+  // The batch forgets quads it has not drawn for some frames; counting only
+  // the frames that draw keeps a large quad that nothing changed under (a
+  // full-screen shade) from being drawn into pixels of its own again and
+  // again.
+  if (!areas.empty()) m_Batch->BeginFrame(list.width(), list.height());
   for (const SDL_Rect& area : areas) {
     DrawListPixels(list, &area, m_Target, *m_Batch, apart);
     m_Stats.pixels += std::int64_t{area.w} * area.h;
   }
   m_Stats.areas = static_cast<int>(areas.size());
+  m_Stats.drawCalls = areas.empty() ? 0 : m_Batch->drawCalls();
   m_Stats.wholeFrame = areas.size() == 1 && areas[0].w == whole.w && areas[0].h == whole.h;
 }
 
