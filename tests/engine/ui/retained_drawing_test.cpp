@@ -257,3 +257,32 @@ TEST_F(RetainedDrawingTest, TheClearIsSkippedOnlyUnderAnOpaquePictureOverTheWhol
 }
 
 }  // namespace
+
+namespace {
+
+// A window's back buffer is undefined once presented: every frame is drawn whole.
+TEST_F(RetainedDrawingTest, AWindowIsDrawnWholeEveryFrame) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("t", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!sdl) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no window on this video driver: " << SDL_GetError();
+  }
+  EXPECT_TRUE(m_Frame.renderer().retainedTarget());
+  SDL_Renderer* surfaceTarget = m_Frame.renderer().target();
+  BuildScene();
+  m_Frame.renderer().SetTarget(sdl);
+  EXPECT_FALSE(m_Frame.renderer().retainedTarget());
+  for (int i = 0; i < 3; ++i) {
+    host.Step();
+    EXPECT_TRUE(m_Frame.renderer().lastFrameStats().wholeFrame) << "frame " << i;
+  }
+  m_Frame.renderer().SetTarget(surfaceTarget);
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
