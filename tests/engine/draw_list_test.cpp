@@ -137,7 +137,7 @@ TEST(DrawListTest, AListThatStartsFromItsOwnBackgroundIgnoresWhatTheTargetHeld) 
   Target t;
   SDL_FillRect(t.surface, nullptr, 0xFF00FF00u);
   t.Draw(list);
-  EXPECT_EQ(t.At(50, 50), 0xFF000000u);  // the list's black start, not the old green
+  EXPECT_EQ(t.At(50, 50), 0xFF000000u);                // the list's black start, not the old green
   EXPECT_EQ(t.At(20, 20) & 0x00FFFFFFu, 0x007F7F7Fu);  // half white over black
 }
 
@@ -166,8 +166,11 @@ void Frame(DrawList& list, const std::shared_ptr<const SpriteImage>& a, const st
     quadB();
   }
   list.SetClip(clip);
-  list.AddTriangles(text, {{{60, 70}, {255, 255, 255, 255}, {0, 1}}, {{90, 70}, {255, 255, 255, 255}, {1, 1}},
-                           {{90, 60}, {255, 255, 255, 255}, {1, 0}}, {{60, 60}, {255, 255, 255, 255}, {0, 0}}},
+  list.AddTriangles(text,
+                    {{{60, 70}, {255, 255, 255, 255}, {0, 1}},
+                     {{90, 70}, {255, 255, 255, 255}, {1, 1}},
+                     {{90, 60}, {255, 255, 255, 255}, {1, 0}},
+                     {{60, 60}, {255, 255, 255, 255}, {0, 0}}},
                     {0, 1, 2, 0, 2, 3});
   list.SetClip(nullptr);
 }
@@ -258,8 +261,9 @@ TEST(DrawListTest, NeighbouringAreasJoinAndManyAreasBecomeTheWholeTarget) {
   EXPECT_LE(joined.size(), 4u);
   for (const SDL_Rect& r : many) {
     bool inside = false;
-    for (const SDL_Rect& j : joined) inside |= SDL_HasIntersection(&r, &j) && r.x >= j.x && r.y >= j.y &&
-                                                 r.x + r.w <= j.x + j.w && r.y + r.h <= j.y + j.h;
+    for (const SDL_Rect& j : joined)
+      inside |=
+          SDL_HasIntersection(&r, &j) && r.x >= j.x && r.y >= j.y && r.x + r.w <= j.x + j.w && r.y + r.h <= j.y + j.h;
     EXPECT_TRUE(inside) << r.x << "," << r.y;
   }
 }

@@ -117,8 +117,10 @@ class RetainedDrawing : public ::testing::TestWithParam<std::string> {
       if (!compare) continue;
       ++m_Frames;
       const auto& stats = m_Frame.renderer().lastFrameStats();
-      if (stats.areas == 0) ++m_Unchanged;
-      else if (!stats.wholeFrame) ++m_Partial;
+      if (stats.areas == 0)
+        ++m_Unchanged;
+      else if (!stats.wholeFrame)
+        ++m_Partial;
       Difference d = Compare(m_Frame.surface(), m_Check);
       if (d.pixels != 0)
         return name + ": frame " + std::to_string(frame) + " in scene " + m_Host.engine().activeScene().name() + ": " +
@@ -126,7 +128,8 @@ class RetainedDrawing : public ::testing::TestWithParam<std::string> {
                std::to_string(d.y) + "); " + std::to_string(stats.areas) + " rectangles drawn";
     }
     if (runner.status() == replay::ReplayRunner::Status::Passed) return "";
-    return name + ": " + (runner.status() == replay::ReplayRunner::Status::Running ? "did not finish" : runner.failure());
+    return name + ": " +
+           (runner.status() == replay::ReplayRunner::Status::Running ? "did not finish" : runner.failure());
   }
 
   int m_Frames = 0, m_Partial = 0, m_Unchanged = 0;

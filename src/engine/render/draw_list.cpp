@@ -73,7 +73,8 @@ bool DrawCommand::SameAs(const DrawCommand& o) const {
     case Kind::Triangles:
       return image.get() == o.image.get() && vertices.size() == o.vertices.size() &&
              indices.size() == o.indices.size() &&
-             (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0) &&
+             (vertices.empty() ||
+              std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0) &&
              (indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
   }
   return false;
@@ -213,7 +214,8 @@ bool DrawList::CoversTarget(const DrawCommand& c) const {
     w = c.image->width(), h = c.image->height();
   }
   std::array<SDL_Vertex, 4> quad;
-  const SDL_FPoint tex[4] = {{c.uv.x, c.uv.yMax()}, {c.uv.xMax(), c.uv.yMax()}, {c.uv.xMax(), c.uv.y}, {c.uv.x, c.uv.y}};
+  const SDL_FPoint tex[4] = {
+      {c.uv.x, c.uv.yMax()}, {c.uv.xMax(), c.uv.yMax()}, {c.uv.xMax(), c.uv.y}, {c.uv.x, c.uv.y}};
   for (std::size_t i = 0; i < 4; ++i) quad[i] = SDL_Vertex{c.corners[i], c.colour, tex[i]};
   auto blit = BlitForQuad(quad, w, h);
   if (!blit || !Contains(blit->dst, target)) return false;
@@ -245,7 +247,7 @@ std::vector<SDL_Rect> ChangedAreas(const DrawList& before, const DrawList& after
     for (std::size_t i = bn; i-- > 0;)
       for (std::size_t j = am; j-- > 0;)
         at(i, j) = before[head + i].SameAs(after[head + j]) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
-                                                             : std::max(at(i + 1, j), at(i, j + 1));
+                                                            : std::max(at(i + 1, j), at(i, j + 1));
     for (std::size_t i = 0, j = 0; i < bn && j < am;) {
       if (before[head + i].SameAs(after[head + j])) {
         keptBefore[i++] = keptAfter[j++] = 1;

@@ -40,9 +40,9 @@ struct DrawCommand {
   enum class Kind : std::uint8_t { Fill, Quad, Triangles };
   Kind kind = Kind::Fill;
   bool clipped = false;
-  SDL_Rect clip{};    // when clipped
-  SDL_Rect bounds{};  // target pixels the draw may change (never empty)
-  SDL_Color colour{};  // fills and quads
+  SDL_Rect clip{};                           // when clipped
+  SDL_Rect bounds{};                         // target pixels the draw may change (never empty)
+  SDL_Color colour{};                        // fills and quads
   std::shared_ptr<const SpriteImage> image;  // quads and triangles; null for plain colour
   std::array<SDL_FPoint, 4> corners{};       // quads, as SpriteBatch::AddQuad takes them
   Rect uv;                                   // quads

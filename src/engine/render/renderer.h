@@ -67,9 +67,9 @@ class Renderer {
  public:
   struct Stats {
     int cameras = 0;
-    int spritesDrawn = 0;  // recorded this frame
-    int drawCalls = 0;     // made to SDL this frame (none when nothing changed)
-    int commands = 0;      // draws in the frame's list
+    int spritesDrawn = 0;     // recorded this frame
+    int drawCalls = 0;        // made to SDL this frame (none when nothing changed)
+    int commands = 0;         // draws in the frame's list
     bool wholeFrame = false;  // the whole list was drawn
     int areas = 0;            // rectangles drawn again otherwise
     std::int64_t pixels = 0;  // target pixels drawn again (their rectangles' area)

@@ -29,8 +29,8 @@ int DifferentPixels(const SDL_Surface* a, const SDL_Surface* b) {
   int n = 0;
   for (int y = 0; y < a->h; ++y)
     n += std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
-                     static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) !=
-         0;
+                     static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch,
+                     static_cast<std::size_t>(a->w) * 4) != 0;
   return n;
 }
 
@@ -103,16 +103,39 @@ struct ChangeCase {
 
 // Target pixels: A spans x 25..55, B 45..75 (both y 45..75), C 120..140 (y 20..40).
 const ChangeCase kChanges[] = {
-    {"MovedAwayLeavesNoTrail", [](auto& t) { t.m_C->transform().SetLocalPosition({0.5f, -0.3f, 0}); }, 130, 30, kGrey,
-     true},
-    {"MovedInShows", [](auto& t) { t.m_C->transform().SetLocalPosition({0.3f, -0.2f, 0}); }, 110, 80, kBlue, true},
-    {"Recoloured", [](auto& t) { t.m_A->SetColor({1, 1, 0, 1}); }, 30, 60, kYellow, true},
+    {"MovedAwayLeavesNoTrail",
+     [](auto& t) {
+       t.m_C->transform().SetLocalPosition({0.5f, -0.3f, 0});
+     },
+     130, 30, kGrey, true},
+    {"MovedInShows",
+     [](auto& t) {
+       t.m_C->transform().SetLocalPosition({0.3f, -0.2f, 0});
+     },
+     110, 80, kBlue, true},
+    {"Recoloured",
+     [](auto& t) {
+       t.m_A->SetColor({1, 1, 0, 1});
+     },
+     30, 60, kYellow, true},
     {"Reordered", [](auto& t) { t.m_A->SetSortingOrder(2); }, 50, 60, kRed, true},
     {"Hidden", [](auto& t) { t.m_B->gameObject().SetActive(false); }, 70, 60, kGrey, true},
-    {"ImageRecoloured", [](auto& t) { t.m_Image->SetColor({0, 0, 1, 1}); }, 130, 90, kBlue, true},
-    {"CameraMoved", [](auto& t) { t.m_Camera->transform().SetLocalPosition({0.3f, 0, -10}); }, 30, 60, kGreen, false},
+    {"ImageRecoloured",
+     [](auto& t) {
+       t.m_Image->SetColor({0, 0, 1, 1});
+     },
+     130, 90, kBlue, true},
+    {"CameraMoved",
+     [](auto& t) {
+       t.m_Camera->transform().SetLocalPosition({0.3f, 0, -10});
+     },
+     30, 60, kGreen, false},
     // The camera's fill and its canvas's clip both shrink; the right half starts black.
-    {"ViewportNarrowed", [](auto& t) { t.m_Camera->SetRect({0, 0, 0.5f, 1}); }, 130, 90, kBlack, false},
+    {"ViewportNarrowed",
+     [](auto& t) {
+       t.m_Camera->SetRect({0, 0, 0.5f, 1});
+     },
+     130, 90, kBlack, false},
 };
 
 class RetainedChange : public RetainedDrawingTest, public ::testing::WithParamInterface<ChangeCase> {};
@@ -210,18 +233,27 @@ TEST_F(RetainedDrawingTest, ANewOrResizedTargetAndTheFullRedrawSwitchDrawEveryth
 TEST_F(RetainedDrawingTest, TheClearIsSkippedOnlyUnderAnOpaquePictureOverTheWholeScreen) {
   struct Case {
     const char* name;
-    int w, h;          // picture size in pixels
-    float x;           // its centre, pixels right of the screen's centre
-    Color32 texel;     // the picture's colour
-    Color tint;        // the renderer's colour
-    bool hole;         // one see-through texel
-    bool covers;       // the clear is dropped
-    int px, py;        // a target pixel...
-    Color32 seen;      // ...and what it shows
+    int w, h;       // picture size in pixels
+    float x;        // its centre, pixels right of the screen's centre
+    Color32 texel;  // the picture's colour
+    Color tint;     // the renderer's colour
+    bool hole;      // one see-through texel
+    bool covers;    // the clear is dropped
+    int px, py;     // a target pixel...
+    Color32 seen;   // ...and what it shows
   };
   const Case cases[] = {
       {"opaque over all", kW, kH, 0, {0, 128, 255, 255}, {1, 1, 1, 1}, false, true, 5, 5, {0, 128, 255, 255}},
-      {"larger than the screen", kW + 40, kH + 20, 7, {0, 128, 255, 255}, {1, 1, 1, 1}, false, true, 0, 0,
+      {"larger than the screen",
+       kW + 40,
+       kH + 20,
+       7,
+       {0, 128, 255, 255},
+       {1, 1, 1, 1},
+       false,
+       true,
+       0,
+       0,
        {0, 128, 255, 255}},
       {"one column short", kW - 1, kH, 0.5f, {0, 128, 255, 255}, {1, 1, 1, 1}, false, false, 0, 60, kGreen},
       {"faded by its colour", kW, kH, 0, {0, 0, 255, 255}, {1, 1, 1, 0.5f}, false, false, 80, 60, {0, 127, 127, 255}},
