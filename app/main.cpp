@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   }
   host.safeArea = options->safeArea;
   host.screenshotPath = options->screenshot;
+  host.fullRedraw = options->fullRedraw;
   host.firstScene = options->scene;
   const bool debugAds = options->ads == "debug";
   // "plugin": the desktop plug-in's ads through the whole chain; "debug": the

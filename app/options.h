@@ -23,6 +23,7 @@ struct Options {
   bool help = false;
   bool printAppId = false;
   bool fsmDebug = false;
+  bool fullRedraw = false;  // draw every frame whole, not only what changed
   bool validate = false;  // check the assets and exit
   std::optional<std::uint32_t> seed;  // fixes every random draw of the run
   std::string replay;  // a replay file to play

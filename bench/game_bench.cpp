@@ -80,25 +80,40 @@ void BM_BootToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_BootToFirstFrame)->Arg(0)->ArgName("game")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BootToFirstFrame)->Arg(1)->ArgName("game")->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// 600 frames of the busiest level drawn into the headless frame buffer but
-// not presented, then 600 more without drawing at all; reports the 50th and
-// 99th percentile of one frame's time for each.
+// 600 frames of the busiest level (with the first-start guide and its
+// full-screen shade open) drawn into the headless frame buffer but not
+// presented, drawing only what changed or (full_redraw:1) every frame whole;
+// then the same frame drawn again with nothing changed; then 600 frames
+// without drawing at all. Reports the 50th and 99th percentile of one
+// frame's time for each, and the pixels drawn per frame.
 void BM_BusiestLevelFrame(benchmark::State& state) {
   bench_support::HeadlessGame game("level");
+  engine::Renderer& renderer = game.host().renderer();
+  renderer.SetFullRedraw(state.range(0) == 1);
   game.engine().LoadScene(kBusiestLevel);
-  auto frame = [&] { game.Frame(); };
+  std::int64_t pixels = 0;
+  auto frame = [&] {
+    game.Frame();
+    pixels += renderer.lastFrameStats().pixels;
+  };
   for (int i = 0; i < 30; ++i) frame();  // loaded, started, panels settled
+  pixels = 0;
   for (auto _ : state) {
     const auto drawn = bench_support::Measure(frame);
     state.counters["p50_us"] = drawn.p50;
     state.counters["p99_us"] = drawn.p99;
+    state.counters["pixels_per_frame"] = static_cast<double>(pixels) / bench_support::kMeasuredFrames;
+    // The render step alone over a frame that is the last one again.
+    const auto unchanged = bench_support::Measure([&] { renderer.Render(); });
+    state.counters["unchanged_p50_us"] = unchanged.p50;
+    state.counters["unchanged_p99_us"] = unchanged.p99;
     // Without a target the frame runs everything but the drawing.
-    game.host().renderer().SetTarget(nullptr);
+    renderer.SetTarget(nullptr);
     const auto logic = bench_support::Measure(frame);
     state.counters["nodraw_p50_us"] = logic.p50;
     state.counters["nodraw_p99_us"] = logic.p99;
   }
 }
-BENCHMARK(BM_BusiestLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestLevelFrame)->Arg(0)->Arg(1)->ArgName("full_redraw")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

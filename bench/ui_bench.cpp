@@ -152,6 +152,8 @@ void BM_DrawCanvas500(benchmark::State& state) {
   {
     engine::Renderer renderer(eng);
     renderer.SetTarget(sdl);
+    // The same frame over and over: drawn whole each time, or nothing would be drawn after the first.
+    renderer.SetFullRedraw(true);
     engine::UiRenderer ui(renderer);
 
     engine::RectTransform& root = engine::CreateUiObject("Canvas");

@@ -116,6 +116,20 @@ accepted_edges() {
   check 0 ""                       "${run[@]}" --frames 1 --safe-area 0,68,1080,1764 --size 1080x1920
 }
 
+# A replay's last frame is the same picture whether each frame draws only
+# what changed (the default headless) or is drawn whole (--full-redraw).
+full_redraw() {
+  local replays
+  replays=$(dirname "$0")/../../replays
+  local run=(--headless --scene Level3 --replay "$replays/Level3-lose.json")
+  check 0 "screenshot written" "${run[@]}" --data-dir "$work/a" --screenshot "$work/retained.png"
+  check 0 "screenshot written" "${run[@]}" --data-dir "$work/b" --screenshot "$work/whole.png" --full-redraw
+  if ! cmp -s "$work/retained.png" "$work/whole.png"; then
+    echo "FAIL the last frame differs with --full-redraw"
+    failures=$((failures + 1))
+  fi
+}
+
 # A screenshot that cannot be written fails the run, and never leaves a
 # part-written picture where a good one was.
 screenshot_write_failures() {
@@ -152,6 +166,7 @@ case "$case_name" in
     expect_usage_and_status 0 --seed 4294967295 --help ;;
   hostile-options) hostile_options ;;
   accepted-edges) accepted_edges ;;
+  full-redraw) full_redraw ;;
   screenshot-write-failures) screenshot_write_failures ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac

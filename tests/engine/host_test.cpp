@@ -103,7 +103,9 @@ class HostTest : public ::testing::Test {
 TEST_F(HostTest, HeadlessRunDrawsSpritesWhereTheCameraPutsThemAndWritesThePng) {
   host.WriteAsset("Sprites/quadrants.svg", Resources::ReadFile(kData / "quadrants.svg"));
   host.WriteAsset("Scenes/Test.scene.json", kScene);
-  SdlHost sdl(host.engine(), {.headless = true, .frames = 3, .screenshotPath = shot.string(), .firstScene = "Test"});
+  // Drawn whole every frame, so that the last frame's calls are those of all its quads.
+  SdlHost sdl(host.engine(),
+              {.headless = true, .frames = 3, .screenshotPath = shot.string(), .fullRedraw = true, .firstScene = "Test"});
   EXPECT_EQ(sdl.Run(), 3);
   ASSERT_TRUE(std::filesystem::exists(shot)) << "no screenshot";
   EXPECT_FALSE(sdl.screenshotFailed());

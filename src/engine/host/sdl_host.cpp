@@ -259,6 +259,7 @@ SdlHost::SdlHost(Engine& engine, HostSettings settings) : m_Engine(engine), m_Se
   }
   if (m_Headless && !InitHeadless()) Log::Error("host: cannot render headless; frames run without drawing");
   m_Renderer->SetTarget(m_SdlRenderer);
+  m_Renderer->SetFullRedraw(m_Settings.fullRedraw);
 
   Input& in = m_Engine.input();
   in.SetMouseAsTouch(m_Settings.mouseAsTouch);

@@ -38,6 +38,7 @@ struct HostSettings {
   std::string screenshotPath;  // written after the last frame when set
   std::string windowTitle = "Zarn";
   bool mouseAsTouch = true;
+  bool fullRedraw = false;  // draw every frame whole (see Renderer::SetFullRedraw)
   // Run before the first frame (the start-up hook), then the first scene is requested.
   std::function<void(Engine&)> startUp;
   std::string firstScene;

@@ -83,17 +83,53 @@ Renderer::Renderer(Engine& engine) : m_Engine(engine) {
 
 Renderer::~Renderer() {
   m_Engine.RemoveHook(m_HookId);
+  SetCheckTarget(nullptr);
   SetTarget(nullptr);
 }
+
+namespace {
+
+// Whether `target` keeps what was drawn into it from one frame to the next,
+// pixel for pixel: a software renderer into a surface of its own. A window's
+// back buffer is undefined once presented, and a window scales the drawing.
+bool KeepsPixels(SDL_Renderer* target) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+         SDL_RenderGetWindow(target) == nullptr;
+}
+
+bool SoftwareRenderer(SDL_Renderer* target) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
 
 void Renderer::SetTarget(SDL_Renderer* target) {
   if (target == m_Target) return;
   m_Batch.reset();
+  // The lists hold images, not textures; the last one no longer describes the target.
+  m_Lists[0].Clear();
+  m_Lists[1].Clear();
   m_Textures.reset();
   m_Target = target;
+  m_Valid = false;
+  m_Retained = false;
   if (m_Target) {
     m_Textures = std::make_unique<TextureCache>(m_Target);
     m_Batch = std::make_unique<SpriteBatch>(m_Target, *m_Textures);
+    m_Retained = KeepsPixels(m_Target);
+  }
+}
+
+void Renderer::SetCheckTarget(SDL_Renderer* target) {
+  if (target == m_Check.sdl) return;
+  m_Check.batch.reset();
+  m_Check.textures.reset();
+  m_Check.sdl = target;
+  if (target) {
+    m_Check.textures = std::make_unique<TextureCache>(target);
+    m_Check.batch = std::make_unique<SpriteBatch>(target, *m_Check.textures);
   }
 }
 
@@ -118,29 +154,75 @@ void Renderer::Render() {
     m_FramesSincePurge = 0;
     m_Textures->Purge();
   }
-  m_Batch->BeginFrame(Screen::width(), Screen::height());
-  RenderContext ctx{m_Target, *m_Textures, *m_Batch, Screen::width(), Screen::height()};
+  const int width = Screen::width(), height = Screen::height();
+  DrawList& list = m_Lists[1 - m_Current];
+  const DrawList& last = m_Lists[m_Current];
+  list.Begin(width, height, m_Textures.get());
+  RenderContext ctx{m_Target, *m_Textures, list, width, height};
 
-  SDL_RenderSetClipRect(m_Target, nullptr);
   auto cameras = Camera::allCameras();
-  if (cameras.empty()) {
-    // Nothing would overwrite the previous frame.
-    SDL_SetRenderDrawColor(m_Target, 0, 0, 0, 255);
-    SDL_RenderClear(m_Target);
-  }
   auto all = CollectSpriteRenderers();
   for (Camera* cam : cameras) DrawCamera(*cam, all, ctx);
-  SDL_RenderSetClipRect(m_Target, nullptr);
+  list.SetClip(nullptr);
 
   // A pass may remove itself (or others) while it runs.
   auto overlays = m_Overlays;
   for (auto& o : overlays) {
     o.pass(ctx);
-    m_Batch->Flush();
+    list.SetClip(nullptr);
   }
-  SDL_RenderSetClipRect(m_Target, nullptr);
+
+  DrawFrame(list, last);
+  m_Current = 1 - m_Current;
   m_Stats.cameras = static_cast<int>(cameras.size());
-  m_Stats.drawCalls = m_Batch->drawCalls();
+  m_Stats.commands = static_cast<int>(list.size());
+
+  if (m_Check.sdl) {
+    m_Check.batch->BeginFrame(width, height);
+    DrawListPixels(list, nullptr, m_Check.sdl, *m_Check.batch, SoftwareRenderer(m_Check.sdl));
+  }
+}
+
+void Renderer::DrawFrame(const DrawList& list, const DrawList& last) {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(m_Target, &outW, &outH);
+  if (outW != m_OutputWidth || outH != m_OutputHeight) {
+    m_OutputWidth = outW, m_OutputHeight = outH;
+    m_Valid = false;
+  }
+  // On a software renderer every draw is drawn apart, whole frame or not, so
+  // that both make the same pixels (see DrawListPixels).
+  const bool apart = m_Retained;
+  const SDL_Rect whole{0, 0, list.width(), list.height()};
+  if (!m_Retained || m_FullRedraw || !m_Valid) {
+    if (!m_Retained) {
+      // A window's letterbox bars lie outside every draw.
+      SDL_RenderSetClipRect(m_Target, nullptr);
+      SDL_SetRenderDrawColor(m_Target, 0, 0, 0, 255);
+      SDL_RenderClear(m_Target);
+    }
+    m_Batch->BeginFrame(list.width(), list.height());
+    DrawListPixels(list, nullptr, m_Target, *m_Batch, apart);
+    m_Valid = true;
+    m_Stats.wholeFrame = true;
+    m_Stats.areas = 1;
+    m_Stats.pixels = std::int64_t{whole.w} * whole.h;
+    m_Stats.drawCalls = m_Batch->drawCalls();
+    return;
+  }
+  auto areas = MergeAreas(ChangedAreas(last, list), list.width(), list.height());
+  // The batch forgets quads it has not drawn for some frames; counting only
+  // the frames that draw keeps a large quad that nothing changed under (a
+  // full-screen shade) from being drawn into pixels of its own again and
+  // again.
+  if (!areas.empty()) m_Batch->BeginFrame(list.width(), list.height());
+  for (const SDL_Rect& area : areas) {
+    DrawListPixels(list, &area, m_Target, *m_Batch, apart);
+    m_Stats.pixels += std::int64_t{area.w} * area.h;
+  }
+  m_Stats.areas = static_cast<int>(areas.size());
+  m_Stats.drawCalls = areas.empty() ? 0 : m_Batch->drawCalls();
+  m_Stats.wholeFrame = areas.size() == 1 && areas[0].w == whole.w && areas[0].h == whole.h;
 }
 
 void Renderer::DrawCamera(Camera& camera, const std::vector<SpriteRenderer*>& all, RenderContext& ctx) {
@@ -156,19 +238,11 @@ void Renderer::DrawCamera(Camera& camera, const std::vector<SpriteRenderer*>& al
 
   if (camera.clearFlags() == CameraClearFlags::SolidColor) {
     // The screen has no transparency: the background is always opaque.
+    // Filled whatever the clip, so a camera's clip never cuts the next one's background.
     Color32 bg = Color32::From(camera.backgroundColor());
-    SDL_SetRenderDrawColor(ctx.sdl, bg.r, bg.g, bg.b, 255);
-    if (whole) {
-      SDL_RenderClear(ctx.sdl);
-    } else {
-      SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(ctx.sdl, &area);
-    }
+    ctx.batch.Fill(area, SDL_Color{bg.r, bg.g, bg.b, 255});
   }
-  if (whole)
-    SDL_RenderSetClipRect(ctx.sdl, nullptr);
-  else
-    SDL_RenderSetClipRect(ctx.sdl, &area);
+  ctx.batch.SetClip(whole ? nullptr : &area);
 
   for (SpriteRenderer* sr : SelectAndSort(camera, all)) {
     const Sprite& sprite = *sr->sprite();

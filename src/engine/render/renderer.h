@@ -2,10 +2,18 @@
 // The frame's render step. For each enabled camera, in ascending depth: clear
 // its rectangle (solid-colour cameras), then draw the visible sprite
 // renderers ordered by sorting layer, order in layer, then distance (farther
-// first; ties keep hierarchy order). Quads go through the SpriteBatch, which
-// picks the cheapest way the SDL renderer has to draw each (see
-// sprite_batch.h). Overlay passes (the UI's canvases) draw after all
-// cameras, in the order they were added.
+// first; ties keep hierarchy order). Overlay passes (the UI's canvases) draw
+// after all cameras, in the order they were added. Where no camera clears,
+// the frame starts black.
+//
+// The passes record the frame into a DrawList (draw_list.h); the list is then
+// drawn through the SpriteBatch, which picks the cheapest way the SDL
+// renderer has to draw each quad (see sprite_batch.h). On a target that keeps
+// its pixels between frames (a software renderer into a surface, as headless
+// runs have) only the rectangles where this frame's list differs from the
+// last one are drawn again; elsewhere the target already holds the same
+// pixels. Every other target, a new or resized target, the first frame and
+// SetFullRedraw(true) draw the whole list.
 //
 // The renderer draws into an SDL renderer that the host owns, in the
 // engine's screen size (the host sets the SDL logical size to it).
@@ -19,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_batch.h"
 
@@ -28,11 +37,14 @@ class Engine;
 class Camera;
 class SpriteRenderer;
 
-// What a pass gets to draw with.
+// What a pass gets to draw with. Passes draw only through `batch`, which
+// records; drawing into `sdl` directly would be lost or left stale where the
+// frame is not drawn again, so a pass that must calls
+// Renderer::InvalidateTarget.
 struct RenderContext {
   SDL_Renderer* sdl;
   TextureCache& textures;
-  SpriteBatch& batch;
+  DrawList& batch;
   int width;  // target size in pixels (the engine's screen)
   int height;
   // Screen point (origin bottom-left) to target point (origin top-left).
@@ -55,8 +67,12 @@ class Renderer {
  public:
   struct Stats {
     int cameras = 0;
-    int spritesDrawn = 0;
-    int drawCalls = 0;
+    int spritesDrawn = 0;     // recorded this frame
+    int drawCalls = 0;        // made to SDL this frame (none when nothing changed)
+    int commands = 0;         // draws in the frame's list
+    bool wholeFrame = false;  // the whole list was drawn
+    int areas = 0;            // rectangles drawn again otherwise
+    std::int64_t pixels = 0;  // target pixels drawn again (their rectangles' area)
   };
 
   // Installs the render step on the engine's frame.
@@ -71,6 +87,22 @@ class Renderer {
   SDL_Renderer* target() const { return m_Target; }
   TextureCache* textures() { return m_Textures.get(); }
 
+  // Draws the whole frame every frame, never only what changed.
+  void SetFullRedraw(bool full) { m_FullRedraw = full; }
+  bool fullRedraw() const { return m_FullRedraw; }
+  // The next frame is drawn whole: something drew into the target behind the
+  // renderer's back.
+  void InvalidateTarget() { m_Valid = false; }
+  // Whether the current target keeps its pixels from one frame to the next,
+  // so that only changes need drawing.
+  bool retainedTarget() const { return m_Retained; }
+
+  // A second target (null: none) into which every frame is also drawn whole,
+  // with textures of its own, to compare with what the main target shows.
+  void SetCheckTarget(SDL_Renderer* target);
+  // The list of the last frame drawn.
+  const DrawList& lastFrame() const { return m_Lists[m_Current]; }
+
   // Returns an id for RemoveOverlayPass.
   int AddOverlayPass(OverlayPass pass);
   void RemoveOverlayPass(int id);
@@ -84,12 +116,27 @@ class Renderer {
 
  private:
   void DrawCamera(Camera& camera, const std::vector<SpriteRenderer*>& all, RenderContext& ctx);
+  // Draws this frame's list: the whole of it, or where it differs from the last.
+  void DrawFrame(const DrawList& list, const DrawList& last);
 
   Engine& m_Engine;
   int m_HookId = 0;
   SDL_Renderer* m_Target = nullptr;
   std::unique_ptr<TextureCache> m_Textures;
   std::unique_ptr<SpriteBatch> m_Batch;
+  bool m_Retained = false;
+  bool m_FullRedraw = false;
+  bool m_Valid = false;  // the target shows the last list, drawn whole at least once
+  int m_OutputWidth = 0, m_OutputHeight = 0;
+  // This frame's and the last frame's lists, taking turns.
+  DrawList m_Lists[2];
+  int m_Current = 0;
+  struct CheckTarget {
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<SpriteBatch> batch;
+  };
+  CheckTarget m_Check;
   struct Overlay {
     int id;
     OverlayPass pass;

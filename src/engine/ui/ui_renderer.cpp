@@ -76,14 +76,14 @@ void UiRenderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
   // Cameras may have moved after the canvas's late update.
   canvas.UpdateRootLayout();
   const Camera* camera = canvas.eventCamera();
-  SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
+  // The clip is recorded with each draw, so that a changed clip redraws what it cuts.
   if (camera) {
     Rect pr = camera->pixelRect();
     SDL_Rect clip{static_cast<int>(std::lround(pr.x)), ctx.height - static_cast<int>(std::lround(pr.yMax())),
                   static_cast<int>(std::lround(pr.width)), static_cast<int>(std::lround(pr.height))};
-    SDL_RenderSetClipRect(ctx.sdl, &clip);
+    ctx.batch.SetClip(&clip);
   } else {
-    SDL_RenderSetClipRect(ctx.sdl, nullptr);
+    ctx.batch.SetClip(nullptr);
   }
   ++m_Stats.canvases;
   const int callsBefore = ctx.batch.drawCalls();
@@ -97,7 +97,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
     }
   }
   m_Stats.drawCalls += ctx.batch.drawCalls() - callsBefore;
-  SDL_RenderSetClipRect(ctx.sdl, nullptr);
+  ctx.batch.SetClip(nullptr);
 }
 
 std::shared_ptr<const SpriteImage> UiRenderer::GrayImageOf(const std::shared_ptr<const SpriteImage>& image) {

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI: every root canvas after the scene cameras (an overlay pass of
 // the host's Renderer), by sorting layer then order; within a canvas, its
-// graphics in hierarchy order, through the host renderer's SpriteBatch (one
-// call per run of graphics that share a texture; upright quads copied). A graphic whose material
+// graphics in hierarchy order, recorded into the host renderer's frame list
+// and drawn through its SpriteBatch (one call per run of graphics that share
+// a texture; upright quads copied), each under its canvas camera's clip. A graphic whose material
 // has the grey keyword is drawn from a desaturated copy of its texture
 // (made once per image) with a desaturated colour.
 //
@@ -26,7 +27,7 @@ class UiRenderer {
   struct Stats {
     int canvases = 0;
     int graphics = 0;
-    int drawCalls = 0;
+    int drawCalls = 0;  // draws recorded into the frame's list
   };
 
   explicit UiRenderer(Renderer& renderer);
