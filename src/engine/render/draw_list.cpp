@@ -27,7 +27,7 @@ void HashValue(std::uint64_t& h, const T& v) {
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool SameDrawColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
@@ -65,9 +65,9 @@ bool DrawCommand::SameAs(const DrawCommand& o) const {
   if (clipped && !SameRect(clip, o.clip)) return false;
   switch (kind) {
     case Kind::Fill:
-      return SameColour(colour, o.colour);
+      return SameDrawColour(colour, o.colour);
     case Kind::Quad:
-      return image.get() == o.image.get() && SameColour(colour, o.colour) &&
+      return image.get() == o.image.get() && SameDrawColour(colour, o.colour) &&
              std::memcmp(corners.data(), o.corners.data(), sizeof corners) == 0 &&
              std::memcmp(&uv, &o.uv, sizeof uv) == 0;
     case Kind::Triangles:
