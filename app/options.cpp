@@ -68,6 +68,7 @@ std::string Usage() {
          "  --bridge KIND          the Java bridge: inprocess (default: the desktop's stand-ins) or jni (the\n"
          "                         project's Java classes in a Java runtime started in the process)\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
+         "  --watch                reload the current scene when one of its files changes (docs/levels.md)\n"
          "  --validate             check every asset of --assets (and the replays beside it) and exit; 0 when clean\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
          "  --seed N               fix every random draw of the run, 0 to 4294967295 (also over a replay's own seed)\n"
@@ -116,6 +117,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (o.channel.empty()) return error = "--channel needs a channel name", std::nullopt;
     } else if (a == "--fsm-debug") {
       o.fsmDebug = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--validate") {
       o.validate = true;
     } else if (a == "--app-id") {

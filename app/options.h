@@ -24,6 +24,7 @@ struct Options {
   bool printAppId = false;
   bool fsmDebug = false;
   bool validate = false;  // check the assets and exit
+  bool watch = false;     // reload the current scene when one of its files changes
   std::optional<std::uint32_t> seed;  // fixes every random draw of the run
   std::string replay;  // a replay file to play
   std::string lang;    // language instead of the system's
