@@ -57,7 +57,11 @@ std::string WithoutFile(std::string message, const fs::path& file, const std::st
 
 SceneWatcher::SceneWatcher(engine::Engine& engine, WatchSettings settings)
     : m_Engine(engine), m_Settings(settings), m_Root(engine.resources().root()) {
-  m_Engine.resources().fileUsed = [this](const fs::path& file) { m_Observed.insert(file); };
+  // What the start-up loads before the first frame (tables, the shared
+  // canvas, the music) is the game's, not the first scene's.
+  m_Engine.resources().fileUsed = [this](const fs::path& file) {
+    if (m_Engine.frameCount() > 0) m_Observed.insert(file);
+  };
   // At the start of the frame, after a requested scene load has completed and
   // before any component of the frame runs, so that the check's dormant
   // objects never meet a running walk.

@@ -83,6 +83,17 @@ class SceneWatchTest : public FlowTest {
     EXADSManager::Init(nullptr);
   }
 
+  // Writes a file below the resource root as an editor does: unlike the host's
+  // WriteAsset, the game's resource cache is left as it is.
+  void Edit(const std::string& rel, const std::string& content) {
+    std::filesystem::path file = host.assetRoot() / rel;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+  }
+  void EditLevel(const std::string& objects) {
+    Edit("Scenes/Level1.scene.json", std::string(R"({"objects": [)") + flow_testing::kCamera + "," + objects + "]}");
+  }
+
   static GameObject* Door() { return GameObject::Find("Door"); }
   static Vec3 DoorAt() { return Door() ? Door()->transform().localPosition() : Vec3{-99, -99, -99}; }
   // The HUD's menu button as drawn: its anchored position.
@@ -119,7 +130,7 @@ TEST_F(SceneWatchTest, MovingAnObjectInTheSceneReloadsItAndKeepsTheRecord) {
   ASSERT_EQ(DoorAt(), (Vec3{1, 2, 0}));
   WeakRef<GameObject> oldDoor = Door();
 
-  WriteScene("Level1", LevelObjects(-1.5f, 3));
+  EditLevel(LevelObjects(-1.5f, 3));
   Frames(4);
 
   EXPECT_EQ(watcher->reloadCount(), 1);
@@ -148,7 +159,7 @@ TEST_F(SceneWatchTest, EditingATemplateTheLevelUsesReloadsIt) {
   EXPECT_NE(std::find(watched.begin(), watched.end(), "GameUI.tpl.json"), watched.end())
       << "the HUD's template, loaded by the game for the level, is not watched";
 
-  host.WriteAsset("GameUI.tpl.json", GameUIWithMenuButtonAt("[120, -90]"));
+  Edit("GameUI.tpl.json", GameUIWithMenuButtonAt("[120, -90]"));
   Frames(4);
 
   EXPECT_EQ(watcher->reloadCount(), 1);
@@ -189,7 +200,7 @@ TEST_F(SceneWatchTest, AMalformedEditIsReportedOnceAndTheLevelStaysUntilAGoodEdi
     const Vec3 doorAt = DoorAt();
     const Vec2 buttonAt = MenuButtonAt();
 
-    host.WriteAsset(c.file, c.content);
+    Edit(c.file, c.content);
     Frames(10);
 
     // Reported once, naming the file; the level is the one from before.
@@ -204,12 +215,16 @@ TEST_F(SceneWatchTest, AMalformedEditIsReportedOnceAndTheLevelStaysUntilAGoodEdi
     EXPECT_EQ(DoorAt(), doorAt);
     EXPECT_EQ(MenuButtonAt(), buttonAt);
     EXPECT_EQ(ActiveScene(), "Level1");
+    // What the level loads from now on is still the last good version.
+    ASSERT_NE(door.Get(), nullptr);
+    EXPECT_EQ(host.engine().resources().Load<Sprite>("Sprites/Watch/Door"),
+              door.Get()->GetComponent<SpriteRenderer>()->sprite());
 
     // A good edit of the same file reloads the level, and shows the edit.
     x += 1;
-    host.WriteAsset("Sprites/Watch/Door.svg", kDoorSvg);
-    host.WriteAsset("GameUI.tpl.json", m_GameUI);
-    WriteScene("Level1", LevelObjects(x, 2));
+    Edit("Sprites/Watch/Door.svg", kDoorSvg);
+    Edit("GameUI.tpl.json", m_GameUI);
+    EditLevel(LevelObjects(x, 2));
     Frames(4);
     EXPECT_EQ(watcher->reloadCount(), reloads + 1);
     EXPECT_FALSE(door);
@@ -218,21 +233,46 @@ TEST_F(SceneWatchTest, AMalformedEditIsReportedOnceAndTheLevelStaysUntilAGoodEdi
   }
 }
 
+// An editor that writes a file in two goes must not get the first half
+// reported: a change counts once the file has stood still for one look.
+TEST_F(SceneWatchTest, AFileCaughtHalfWrittenIsNotReported) {
+  const std::string good = std::string(R"({"objects": [)") + flow_testing::kCamera + "," + LevelObjects(4, 4) + "]}";
+  Edit("Scenes/Level1.scene.json", good.substr(0, good.size() / 2));
+  Frames(1);
+  Edit("Scenes/Level1.scene.json", good);
+  Frames(5);
+  EXPECT_EQ(host.log().Count(LogLevel::Error), 0u);
+  EXPECT_EQ(watcher->reloadCount(), 1);
+  EXPECT_EQ(DoorAt(), (Vec3{4, 4, 0}));
+}
+
+// A change that settles while the game is leaving the level must not bring
+// the level back over the scene the game asked for.
+TEST_F(SceneWatchTest, AReloadNeverOverridesASceneChangeTheGameAskedFor) {
+  EditLevel(LevelObjects(3, 3));
+  Frames(1);  // seen, not yet settled
+  host.engine().LoadScene("StageScene");
+  watcher->Poll();  // settles now, with the stage select on its way
+  Frames(3);
+  EXPECT_EQ(ActiveScene(), "StageScene");
+  EXPECT_EQ(watcher->reloadCount(), 0);
+}
+
 TEST_F(SceneWatchTest, AMissingPictureAddedLaterMendsTheScene) {
-  WriteScene("Level1", std::string(LevelObjects(1, 2)) +
+  EditLevel(std::string(LevelObjects(1, 2)) +
                            R"(, {"name": "Lamp", "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Watch/Lamp"}]})");
   Frames(4);
   EXPECT_EQ(Errors("resource 'Sprites/Watch/Lamp' does not exist"), 1u);
   EXPECT_EQ(watcher->reloadCount(), 0);
 
-  host.WriteAsset("Sprites/Watch/Lamp.svg", kDoorSvg);
+  Edit("Sprites/Watch/Lamp.svg", kDoorSvg);
   Frames(4);
   EXPECT_EQ(watcher->reloadCount(), 1);
   EXPECT_NE(GameObject::Find("Lamp"), nullptr);
 }
 
 TEST_F(SceneWatchTest, EditsOfFilesTheLevelDoesNotUseDoNothing) {
-  host.WriteAsset("Sprites/Watch/Unused.svg", kDoorSvg);
+  Edit("Sprites/Watch/Unused.svg", kDoorSvg);
   Frames(2);
   WeakRef<GameObject> door = Door();
   const auto watched = watcher->WatchedFiles();
@@ -241,9 +281,9 @@ TEST_F(SceneWatchTest, EditsOfFilesTheLevelDoesNotUseDoNothing) {
   for (const char* file : {"Scenes/Level2.scene.json", "Sprites/Watch/Unused.svg", "TipPanel.tpl.json"})
     EXPECT_EQ(std::find(watched.begin(), watched.end(), file), watched.end()) << file << " is watched";
 
-  WriteScene("Level2", LevelObjects(5, 5));
-  host.WriteAsset("Sprites/Watch/Unused.svg", "<svg");
-  host.WriteAsset("TipPanel.tpl.json", "{");
+  Edit("Scenes/Level2.scene.json", R"({"objects": []})");
+  Edit("Sprites/Watch/Unused.svg", "<svg");
+  Edit("TipPanel.tpl.json", "{");
   Frames(10);
 
   EXPECT_EQ(watcher->reloadCount(), 0);
