@@ -13,6 +13,7 @@
 #include <string>
 
 #include "data/EXUserDataManager.h"
+#include "data/LevelVoCfgMgr.h"
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -289,6 +290,30 @@ TEST_F(SceneWatchTest, EditsOfFilesTheLevelDoesNotUseDoNothing) {
   EXPECT_EQ(watcher->reloadCount(), 0);
   EXPECT_TRUE(door);
   EXPECT_EQ(host.log().Count(LogLevel::Error), 0u);
+}
+
+// The check builds the new scene dormant inside the running game before the
+// old one goes: every shipped level must pass it and come back whole.
+TEST_F(SceneWatchTest, EveryShippedLevelReloadsCleanly) {
+  for (const LevelVo& level : LevelVoCfgMgr::SP()->LevelVoLists) {
+    SCOPED_TRACE(level.Path);
+    ASSERT_TRUE(LevelManager::SP()->CreateLevel(level.ID));
+    Frames(3);
+    ASSERT_EQ(ActiveScene(), level.Path);
+    const int reloads = watcher->reloadCount();
+    const std::size_t roots = host.engine().activeScene().rootCount();
+    host.log().Clear();
+
+    // Saved again as it was: an edit that changes nothing.
+    const std::string rel = "Scenes/" + level.Path + ".scene.json";
+    Edit(rel, ReadAll(host.assetRoot() / rel));
+    Frames(4);
+
+    EXPECT_EQ(watcher->reloadCount(), reloads + 1);
+    EXPECT_EQ(ActiveScene(), level.Path);
+    EXPECT_EQ(host.engine().activeScene().rootCount(), roots);
+    EXPECT_EQ(host.log().Count(LogLevel::Error), 0u);
+  }
 }
 
 }  // namespace
