@@ -175,6 +175,7 @@ TEST_F(SceneWatchTest, AMalformedEditIsReportedOnceAndTheLevelStaysUntilAGoodEdi
     std::string content;  // the bad edit
     const char* report;   // the start of the report's line
     const char* problem;  // a part of it
+    std::string picture = "";  // also saved as the door's picture in the same edit, when given
   };
   const Case cases[] = {
       {"bad JSON", "Scenes/Level1.scene.json", R"({"objects": [{"name": "Door",)", "Scenes/Level1.scene.json: ",
@@ -191,6 +192,13 @@ TEST_F(SceneWatchTest, AMalformedEditIsReportedOnceAndTheLevelStaysUntilAGoodEdi
       {"template with an unknown component", "GameUI.tpl.json",
        R"({"root": {"name": "GameUI", "components": [{"type": "NoSuchPanel"}]}})", "GameUI.tpl.json: ",
        "unknown component type 'NoSuchPanel'"},
+      // The good picture is read for the check and then put back: the level
+      // keeps the pictures it was built with until the whole edit checks.
+      {"good picture with a bad scene", "Scenes/Level1.scene.json",
+       std::string(R"({"objects": [)") + flow_testing::kCamera + "," +
+           LevelObjects(0, 0, R"(, {"type": "NoSuchComponent"})") + "]}",
+       "Scenes/Level1.scene.json: ", "unknown component type 'NoSuchComponent'",
+       std::string(kDoorSvg).replace(std::string(kDoorSvg).find("#c83"), 4, "#38c")},
   };
   float x = 1;
   for (const Case& c : cases) {
@@ -202,6 +210,7 @@ TEST_F(SceneWatchTest, AMalformedEditIsReportedOnceAndTheLevelStaysUntilAGoodEdi
     const Vec2 buttonAt = MenuButtonAt();
 
     Edit(c.file, c.content);
+    if (!c.picture.empty()) Edit("Sprites/Watch/Door.svg", c.picture);
     Frames(10);
 
     // Reported once, naming the file; the level is the one from before.
