@@ -27,6 +27,7 @@
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
 #include "game/validate/AssetValidator.h"
+#include "game/watch/SceneWatcher.h"
 #include "options.h"
 #include "platform/desktop/DesktopPlatform.h"
 
@@ -173,6 +174,11 @@ int main(int argc, char** argv) {
     if (script) {
       runner = std::make_unique<replay::ReplayRunner>(eng, std::move(*script));
       runner->SetQuitWhenDone(true);
+    }
+    std::unique_ptr<watch::SceneWatcher> watcher;
+    if (options->watch) {
+      watcher = std::make_unique<watch::SceneWatcher>(eng);
+      engine::Log::Infof("Watching the current scene's files below {}", assets.string());
     }
     // Set after the replay's own seed, so that the command line wins.
     if (options->seed) engine::Random::Of(eng).Seed(*options->seed);

@@ -69,6 +69,7 @@ std::string Usage() {
          "                         project's Java classes in a Java runtime started in the process)\n"
          "  --fsm-debug            print each state machine's state changes and events (F3 toggles it in a window)\n"
          "  --full-redraw          draw every frame whole instead of only the rectangles that changed\n"
+         "  --watch                reload the current scene when one of its files changes (docs/levels.md)\n"
          "  --validate             check every asset of --assets (and the replays beside it) and exit; 0 when clean\n"
          "  --app-id               print the application identifier (the save file's key) and exit\n"
          "  --seed N               fix every random draw of the run, 0 to 4294967295 (also over a replay's own seed)\n"
@@ -119,6 +120,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fsmDebug = true;
     } else if (a == "--full-redraw") {
       o.fullRedraw = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--validate") {
       o.validate = true;
     } else if (a == "--app-id") {

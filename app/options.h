@@ -25,6 +25,7 @@ struct Options {
   bool fsmDebug = false;
   bool fullRedraw = false;  // draw every frame whole, not only what changed
   bool validate = false;  // check the assets and exit
+  bool watch = false;     // reload the current scene when one of its files changes
   std::optional<std::uint32_t> seed;  // fixes every random draw of the run
   std::string replay;  // a replay file to play
   std::string lang;    // language instead of the system's

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -67,7 +68,10 @@ std::optional<fs::path> Resources::Locate(std::string_view path, const std::vect
 
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path) {
   auto key = std::make_pair(type, std::string(path));
-  if (auto it = m_Cache.find(key); it != m_Cache.end()) return it->second;
+  if (auto it = m_Cache.find(key); it != m_Cache.end()) {
+    if (fileUsed) fileUsed(it->second.file);
+    return it->second.resource;
+  }
   auto loader = m_Loaders.find(type);
   if (loader == m_Loaders.end()) {
     m_LastError = std::string("no loader for this kind of resource: '") + std::string(path) + "'";
@@ -83,7 +87,8 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_vi
   }
   try {
     auto res = loader->second.load(*file, std::string(path));
-    m_Cache[key] = res;
+    m_Cache[key] = Cached{res, *file};
+    if (fileUsed) fileUsed(*file);
     return res;
   } catch (const std::exception& e) {
     // Loaders that throw LoadError already name the file.
@@ -91,6 +96,24 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_vi
     Log::Error(m_LastError);
     return nullptr;
   }
+}
+
+Resources::Evicted Resources::Evict(const std::vector<fs::path>& files) {
+  Evicted out;
+  for (auto it = m_Cache.begin(); it != m_Cache.end();) {
+    if (std::find(files.begin(), files.end(), it->second.file) == files.end()) {
+      ++it;
+      continue;
+    }
+    out.m_Entries.push_back({it->first.first, it->first.second, std::move(it->second.resource), it->second.file});
+    it = m_Cache.erase(it);
+  }
+  return out;
+}
+
+void Resources::Restore(Evicted evicted) {
+  for (auto& e : evicted.m_Entries)
+    m_Cache.insert_or_assign(std::make_pair(e.type, std::move(e.path)), Cached{std::move(e.resource), std::move(e.file)});
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {

@@ -82,6 +82,28 @@ class Resources {
   std::optional<std::string> LoadText(std::string_view path);
 
   void ClearCache() { m_Cache.clear(); }
+
+  // Resources taken out of the cache by Evict, for Restore to put back.
+  class Evicted {
+    friend class Resources;
+    struct Entry {
+      std::type_index type;
+      std::string path;
+      std::shared_ptr<void> resource;
+      std::filesystem::path file;
+    };
+    std::vector<Entry> m_Entries;
+  };
+  // Takes every cached resource read from one of `files` (as Locate names
+  // them: the root joined with the path and its extension) out of the cache,
+  // so that the next load reads the file again. Holders of the old ones keep
+  // them.
+  Evicted Evict(const std::vector<std::filesystem::path>& files);
+  // Puts evicted resources back, over whatever was loaded for them since.
+  void Restore(Evicted evicted);
+  // Told the file behind every load that finds its resource, from the disk or
+  // from the cache (the scene watcher follows which files a scene uses).
+  std::function<void(const std::filesystem::path& file)> fileUsed;
   // The problem of the last failed load (missing, refused or bad), for callers
   // that report it themselves.
   const std::string& lastError() const { return m_LastError; }
@@ -112,7 +134,11 @@ class Resources {
   std::filesystem::path m_Root;
   std::filesystem::path m_CanonicalRoot;
   std::map<std::type_index, LoaderEntry> m_Loaders;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> m_Cache;
+  struct Cached {
+    std::shared_ptr<void> resource;
+    std::filesystem::path file;
+  };
+  std::map<std::pair<std::type_index, std::string>, Cached> m_Cache;
   std::string m_LastError;
 };
 

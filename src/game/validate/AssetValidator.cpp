@@ -36,10 +36,6 @@ namespace {
 
 // The languages every tip and answer text must have.
 const char* const kLanguages[] = {"en", "zh-cn", "zh-hk", "jp", "ko"};
-// Extensions a resource path may stand for, longest first.
-const char* const kResourceExtensions[] = {".controller.json", ".atlas.json", ".anim.json", ".tpl.json", ".svg",
-                                           ".png",             ".wav",        ".ogg",       ".ttf",      ".ttc",
-                                           ".otf",             ".json",       ".txt",       ".bytes"};
 
 std::string Escape(std::string_view token) {
   std::string out;
@@ -136,22 +132,14 @@ class Validator {
 
   // The file a resource path names (any known extension), or "".
   std::string FindResource(std::string_view path) const {
-    for (const char* ext : kResourceExtensions) {
+    for (const std::string& ext : ResourceExtensions()) {
       std::string candidate = std::string(path) + ext;
       if (m_Files.contains(candidate)) return candidate;
     }
     return m_Files.contains(std::string(path)) ? std::string(path) : std::string();
   }
 
-  // True for text that reads as a path into one of the root's folders.
-  bool LooksLikeResource(const std::string& s) const {
-    auto slash = s.find('/');
-    if (slash == std::string::npos || slash == 0) return s.starts_with("/") || s.starts_with("../");
-    if (s.find(' ') != std::string::npos) return false;
-    std::error_code ec;
-    std::string head = s.substr(0, slash);
-    return head == ".." || fs::is_directory(m_Root / head, ec);
-  }
+  bool LooksLikeResource(const std::string& s) const { return LooksLikeResourcePath(m_Root, s); }
 
   void CheckResourcePath(const std::string& file, const std::string& pointer, const std::string& path) {
     std::string bad = engine::Resources::CheckPath(path);
@@ -828,6 +816,22 @@ class Validator {
 };
 
 }  // namespace
+
+const std::vector<std::string>& ResourceExtensions() {
+  static const std::vector<std::string> extensions = {
+      ".controller.json", ".atlas.json", ".anim.json", ".tpl.json", ".svg",  ".png",  ".wav",
+      ".ogg",             ".ttf",        ".ttc",       ".otf",      ".json", ".txt", ".bytes"};
+  return extensions;
+}
+
+bool LooksLikeResourcePath(const fs::path& root, const std::string& s) {
+  auto slash = s.find('/');
+  if (slash == std::string::npos || slash == 0) return s.starts_with("/") || s.starts_with("../");
+  if (s.find(' ') != std::string::npos) return false;
+  std::error_code ec;
+  std::string head = s.substr(0, slash);
+  return head == ".." || fs::is_directory(root / head, ec);
+}
 
 std::vector<Problem> ValidateAssets(const ValidateOptions& options) {
   // The loaders log what they refuse; the report says it once, in its own form.

@@ -22,6 +22,13 @@ struct ValidateOptions {
   std::filesystem::path replays;  // replay files to check; empty or missing: none
 };
 
+// The extensions a resource path may stand for, longest first.
+const std::vector<std::string>& ResourceExtensions();
+// Whether a plain string of a scene or template reads as a resource path: its
+// first part is a folder of the root (or it tries to leave the root). Such a
+// string that names no file is a missing resource.
+bool LooksLikeResourcePath(const std::filesystem::path& root, const std::string& text);
+
 // Every problem of the tree, in a stable order. The game's types must be
 // registered in the global type registry (they are registered here when
 // they are not yet).
