@@ -1,0 +1,54 @@
+// Replays stored fuzz inputs outside the test suite, for fuzz/run.sh's check
+// of its own capture: every file of ROOT/<target>/ goes through that
+// target's entry point, as the suite's FuzzRegressions case does with
+// fuzz/regressions/. A crash or a sanitizer report ends the process with a
+// failure; otherwise the exit status is 0.
+//   fuzz_rerun ROOT
+// It also knows the planted target ("planted"), which only this check uses.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "entries.h"
+
+namespace zarn_fuzz {
+void PlantedCrash(std::string_view input);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int ReplayFolder(const fs::path& dir, zarn_fuzz::Entry run) {
+  int n = 0;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::fprintf(stderr, "fuzz_rerun: %s\n", entry.path().c_str());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    run(ss.str());
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_rerun ROOT\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  int n = ReplayFolder(root / "planted", zarn_fuzz::PlantedCrash);
+  for (const zarn_fuzz::Target& t : zarn_fuzz::Targets()) n += ReplayFolder(root / t.name, t.run);
+  std::fprintf(stderr, "fuzz_rerun: %d inputs handled\n", n);
+  return 0;
+}
