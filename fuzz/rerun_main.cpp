@@ -8,9 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <string_view>
 
 #include "entries.h"
@@ -19,27 +16,7 @@ namespace zarn_fuzz {
 void PlantedCrash(std::string_view input);
 }
 
-namespace {
-
 namespace fs = std::filesystem;
-
-int ReplayFolder(const fs::path& dir, zarn_fuzz::Entry run) {
-  int n = 0;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::fprintf(stderr, "fuzz_rerun: %s\n", entry.path().c_str());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    run(ss.str());
-    ++n;
-  }
-  return n;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -47,8 +24,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  int n = ReplayFolder(root / "planted", zarn_fuzz::PlantedCrash);
-  for (const zarn_fuzz::Target& t : zarn_fuzz::Targets()) n += ReplayFolder(root / t.name, t.run);
+  int n = zarn_fuzz::ReplayStored(root / "planted", zarn_fuzz::PlantedCrash);
+  for (const zarn_fuzz::Target& t : zarn_fuzz::Targets()) n += zarn_fuzz::ReplayStored(root / t.name, t.run);
   std::fprintf(stderr, "fuzz_rerun: %d inputs handled\n", n);
   return 0;
 }

@@ -60,7 +60,8 @@ check_capture() {
     echo "fuzz: the planted crash's input was not kept as a regression input" >&2
     return 1
   fi
-  if "$bin/fuzz_rerun" "$tmp/regressions" >"$tmp/rerun.log" 2>&1; then
+  # (In a subshell whose own report of the abort is dropped: the log has it.)
+  if ("$bin/fuzz_rerun" "$tmp/regressions" >"$tmp/rerun.log" 2>&1; exit $?) 2>/dev/null; then
     cat "$tmp/rerun.log"
     echo "fuzz: the regression replay passed over the planted crash's input" >&2
     return 1

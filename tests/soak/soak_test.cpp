@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -346,6 +347,12 @@ class SoakRun {
                 "(%.1f ms), slowest loading frame %.1f ms\n",
                 m_Run.scene.c_str(), m_Run.profile.c_str(), m_Run.seed, m_Frame, m_Run.gestures.size(), m_Reentries,
                 m_SlowestFrame, m_Slowest, m_SlowestLoad);
+    // Warnings do not fail the run (a link opened, an ad not ready); they are
+    // listed once each, for a look.
+    std::set<std::string> warnings;
+    for (const auto& line : host.log().Lines())
+      if (line.level == engine::LogLevel::Warning) warnings.insert(line.text);
+    for (const std::string& w : warnings) std::printf("soak: warning: %s\n", w.c_str());
     g_CrashNote[0] = '\0';
     m_Host = nullptr;
   }
