@@ -85,6 +85,12 @@ extern "C" void OnFatalSignal(int sig) {
   ::raise(sig);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The undefined-behaviour checker ends the process without the death
+// callback; aborting instead lets the SIGABRT handler print the note.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:abort_on_error=1"; }
+#endif
+
 void InstallCrashNote() {
   static const bool installed = [] {
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::signal(sig, OnFatalSignal);
@@ -183,12 +189,14 @@ long ReadCalls() {
   return at ? std::strtol(at + 6, nullptr, 10) : -1;
 }
 
-// Times the main thread was taken off its core for another (the machine is
-// shared), which makes the wall time of its frame say nothing.
-long Preemptions() {
+// Times the machine, not the game, held the main thread up: it was taken
+// off its core for another process (the machine is shared), or had to wait
+// for pages of the program or its data to come back from the disk (a major
+// page fault). Either makes the wall time of its frame say nothing.
+long MachineHolds() {
   rusage u{};
   getrusage(RUSAGE_THREAD, &u);
-  return u.ru_nivcsw;
+  return u.ru_nivcsw + u.ru_majflt;
 }
 
 double ThreadMillis() {
@@ -303,7 +311,7 @@ class SoakRun {
       const bool pending = engine.HasPendingSceneLoad();
       const engine::Scene* before = &engine.activeScene();
       const long reads0 = ReadCalls();
-      const long preempted0 = Preemptions();
+      const long held0 = MachineHolds();
       const double cpu0 = ThreadMillis();
       const auto wall0 = std::chrono::steady_clock::now();
       host.Step();
@@ -315,17 +323,17 @@ class SoakRun {
       const bool loadFrame = pending || &engine.activeScene() != before || readFiles;
       if (loadFrame && wall > m_SlowestLoad) m_SlowestLoad = wall;
       // The frame's wall time counts (a blocking write or a sleep is a stall
-      // too) unless another process took the core meanwhile; then only the
+      // too) unless the machine held the thread up meanwhile; then only the
       // thread's own time does.
-      const bool preempted = Preemptions() != preempted0;
-      const double spent = preempted ? cpu : wall;
+      const bool heldUp = MachineHolds() != held0;
+      const double spent = heldUp ? cpu : wall;
       if (!loadFrame && spent > m_Slowest) {
         m_Slowest = spent;
         m_SlowestFrame = m_Frame;
       }
       if (!loadFrame && spent > kFrameBudgetMs)
         Fail(fmt::format("frame {} took {:.1f} ms of wall time ({:.1f} ms of the main thread's{}), more than {:.0f} ms{}",
-                         m_Frame, wall, cpu, preempted ? ", which counts: it was preempted" : "", kFrameBudgetMs,
+                         m_Frame, wall, cpu, heldUp ? ", which counts: the machine held it up" : "", kFrameBudgetMs,
                          FrameLog()));
       CheckLog();
       if (::testing::Test::HasFailure()) break;
