@@ -6,7 +6,7 @@
 // on an error in the log, and on a frame whose update and render take more
 // than 50 ms of the main thread's time.
 //
-//   ZARN_SOAK_FRAMES=N   frames per scene (default 1200)
+//   ZARN_SOAK_FRAMES=N   frames per scene (default 2400)
 //   ZARN_SOAK_SEED=N     the base seed (default 1; "random" draws one)
 //   ZARN_SOAK_INPUT=F    play the input file F (written by a failed run)
 //                        instead of drawing: the case "SoakInput.PlaysTheFile"
@@ -64,7 +64,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kFrameBudgetMs = 50.0;
-constexpr int kDefaultFrames = 1200;
+constexpr int kDefaultFrames = 2400;
 constexpr std::uint32_t kDefaultSeed = 1;
 
 // ---- what a crash prints --------------------------------------------------
@@ -116,13 +116,16 @@ struct LevelRow {
   std::string id, scene;
 };
 
-std::vector<LevelRow> LevelTable() {
-  const fs::path file = fs::path(ZARN_SOURCE_DIR) / "assets/Configs/LevelCfg.json";
-  std::ifstream in(file);
+nlohmann::json ShippedTable(const char* name) {
+  std::ifstream in(fs::path(ZARN_SOURCE_DIR) / "assets/Configs" / name);
   std::stringstream text;
   text << in.rdbuf();
+  return engine::ParseJsonText(text.str());
+}
+
+std::vector<LevelRow> LevelTable() {
   std::vector<LevelRow> rows;
-  for (const auto& row : engine::ParseJsonText(text.str())) rows.push_back({row.at("ID"), row.at("Path")});
+  for (const auto& row : ShippedTable("LevelCfg.json")) rows.push_back({row.at("ID"), row.at("Path")});
   return rows;
 }
 
@@ -247,7 +250,7 @@ void WriteUnlockedProfile() {
   d.IsFirst = false;
   d.IsGuide = true;
   for (const LevelRow& level : LevelTable()) d.Levels[level.id] = UserLevelData{level.id, 2, true, true};
-  for (std::int32_t id = 1; id <= 64; ++id) d.Achievements.push_back(id);
+  for (const auto& row : ShippedTable("AchievementCfg.json")) d.Achievements.push_back(row.at("ID").get<std::int32_t>());
   Zarn::ZRSaveData& save = Zarn::ZRSaveData::SP();
   save.Init(engine::Application::identifier());
   ASSERT_TRUE(save.WriteData("UserData.zarn", ToJsonText(d)));
@@ -454,8 +457,11 @@ TEST_P(Soak, RandomInputNeverCrashesLogsAnErrorOrStallsAFrame) {
   run.profile = c.profile;
   run.seed = CaseSeed(BaseSeed(), c);
   // A fresh player on the desktop's mouse, a returning one on a phone's
-  // touch screen with several fingers.
-  run.screen = {640, 1136, c.profile == "unlocked"};
+  // touch screen with several fingers. The screen is a small phone's: the
+  // test host draws in software, per pixel, which at the design size of
+  // 640x1136 takes half of a sanitizer build's frame and would hide the
+  // game's own time in the frame budget.
+  run.screen = {320, 568, c.profile == "unlocked"};
   SoakRun(std::move(run), FramesPerScene(), /*replay=*/false).Play();
 }
 
