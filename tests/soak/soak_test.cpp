@@ -4,7 +4,8 @@
 // from a fresh profile and from one with everything unlocked. A run fails on
 // a crash or a sanitizer report (the process dies, with the input printed),
 // on an error in the log, and on a frame whose update and render take more
-// than 50 ms of the main thread's time.
+// than 50 ms (wall time, or the main thread's own time where the machine
+// held it up; loading frames aside).
 //
 //   ZARN_SOAK_FRAMES=N   frames per scene (default 2400)
 //   ZARN_SOAK_SEED=N     the base seed (default 1; "random" draws one)
@@ -57,6 +58,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+
+// The undefined-behaviour checker ends the process without the death
+// callback; aborting instead lets the SIGABRT handler print the soak's note.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:abort_on_error=1"; }
 #endif
 
 namespace {
@@ -84,12 +89,6 @@ extern "C" void OnFatalSignal(int sig) {
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The undefined-behaviour checker ends the process without the death
-// callback; aborting instead lets the SIGABRT handler print the note.
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:abort_on_error=1"; }
-#endif
 
 void InstallCrashNote() {
   static const bool installed = [] {
@@ -283,6 +282,7 @@ class SoakRun {
     m_File = OutputFolder() /
              fmt::format("{}-{}-{}{}.json", m_Run.scene, m_Run.profile, m_Run.seed, m_Replay ? "-again" : "");
     if (m_Run.profile == "unlocked") WriteUnlockedProfile();
+    if (::testing::Test::HasFatalFailure()) return;
     engine::Random::Of(engine).Seed(m_Run.seed);
 
     // The executable's boot: the director, then the first scene.
@@ -291,7 +291,7 @@ class SoakRun {
     host.Step(5);
     ASSERT_EQ(host.log().Count(engine::LogLevel::Error), 0u) << "the game did not boot cleanly";
     Enter();
-    if (::testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFailure()) return;
     m_LogSeen = host.log().Lines().size();
 
     // What measuring itself costs in read calls.
