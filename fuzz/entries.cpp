@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -184,6 +185,21 @@ const Target kTargets[] = {
 }  // namespace
 
 std::span<const Target> Targets() { return kTargets; }
+
+int ReplayStored(const fs::path& dir, Entry run) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return 0;
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::fprintf(stderr, "stored input: %s\n", entry.path().c_str());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    run(bytes);
+    ++n;
+  }
+  return n;
+}
 
 Entry Find(std::string_view name) {
   for (const Target& t : kTargets)

@@ -5,6 +5,7 @@
 // broken round trip is a fault. The fuzzers and the suite's replay of
 // fuzz/regressions/ call the same functions.
 
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -19,5 +20,11 @@ struct Target {
 
 std::span<const Target> Targets();
 Entry Find(std::string_view name);
+
+// Feeds every regular file of `dir` to `run`, naming each on standard error
+// first (a crash then tells which input it was); returns how many. A folder
+// that does not exist holds none. The suite's replay of fuzz/regressions/
+// and fuzz_rerun both go through here.
+int ReplayStored(const std::filesystem::path& dir, Entry run);
 
 }  // namespace zarn_fuzz

@@ -3,8 +3,6 @@
 // point as its fuzzer; a crash or sanitizer report fails the suite.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,14 +20,7 @@ TEST_P(FuzzRegressions, EveryStoredInputIsHandled) {
   fs::path dir = fs::path(ZARN_SOURCE_DIR) / "fuzz" / "regressions" / target.name;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) GTEST_SKIP() << "no regression inputs for " << target.name;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    SCOPED_TRACE(entry.path().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    target.run(ss.str());
-  }
+  zarn_fuzz::ReplayStored(dir, target.run);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLoader, FuzzRegressions, ::testing::ValuesIn(zarn_fuzz::Targets().begin(),
