@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "engine/render/sprite.h"
 
@@ -311,6 +314,246 @@ TEST_F(SpriteBatchTest, TrianglesAndCopiesKeepTheirOrder) {
   EXPECT_EQ(At(1, 1), 0x0000FFu);  // the last triangle over the copy
   EXPECT_EQ(At(20, 2), 0x0000FFu);
   EXPECT_EQ(At(0, 20), 0x00FF00u);
+}
+
+// ---- the cache of drawn quads ------------------------------------------------------
+
+// The target's pixels, to compare whole pictures.
+std::vector<std::uint32_t> Pixels(const SDL_Surface* s) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) out.push_back(PixelOf(s, x, y));
+  return out;
+}
+
+// A `side` x `side` image of one colour per quarter, so that a turn or a
+// mirror shows.
+std::shared_ptr<SpriteImage> Quarters(int side, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = y < side / 2 ? (x < side / 2 ? a : b)
+                                                                                  : (x < side / 2 ? c : d);
+  return std::make_shared<SpriteImage>(s, "quarters");
+}
+
+// The corners of a square of `side` around (cx, cy) turned by `degrees`, as AddQuad takes them.
+std::array<SDL_FPoint, 4> TurnedSquare(float cx, float cy, float side, float degrees) {
+  auto q = Turned(Upright(cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2), degrees, cx, cy);
+  return {q[0].position, q[1].position, q[2].position, q[3].position};
+}
+
+class SpriteBatchCacheTest : public SpriteBatchTest {
+ protected:
+  // One frame: clear, `draw`, flush; the quads drawn into new pixels.
+  template <typename F>
+  int Frame(F&& draw) {
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    m_Batch->BeginFrame(64, 64);
+    draw(*m_Batch);
+    m_Batch->Flush();
+    SDL_RenderFlush(m_Sdl);
+    return m_Batch->baked();
+  }
+};
+
+TEST_F(SpriteBatchCacheTest, AQuadFoundAgainDrawsThePixelsItWasDrawnWith) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  auto draw = [&](SpriteBatch& b) {
+    b.AddQuad(image, TurnedSquare(20, 20, 24, 30), {0, 0, 1, 1}, {200, 255, 120, 255});    // turned and tinted
+    b.AddQuad(image, Corners(40, 4, 56, 20), {0, 0, 1, 1}, {255, 255, 255, 100});          // scaled and faded
+    b.AddQuad(nullptr, TurnedSquare(44, 48, 14, 10), {0, 0, 1, 1}, {10, 200, 30, 255});  // a turned plain colour
+  };
+  EXPECT_EQ(Frame(draw), 3);
+  const auto first = Pixels(m_Surface);
+  EXPECT_EQ(Frame(draw), 0);
+  EXPECT_EQ(m_Batch->cachedQuads(), 3u);
+  EXPECT_EQ(Pixels(m_Surface), first);
+}
+
+TEST_F(SpriteBatchCacheTest, AnyChangeToWhatMakesTheQuadsPixelsIsANewQuad) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  auto other = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);  // the same pixels, another image
+  struct Case {
+    const char* what;
+    std::shared_ptr<SpriteImage> image;
+    std::array<SDL_FPoint, 4> corners;
+    Rect uv;
+    SDL_Color colour;
+  };
+  const auto corners = TurnedSquare(30, 30, 20, 25);
+  auto stretched = corners;  // still a parallelogram
+  stretched[1].x += 1, stretched[2].x += 1;
+  auto nudged = corners;  // by less than a pixel: the same pixels
+  for (auto& p : nudged) p.x = std::floor(p.x) + 0.5f;
+  ASSERT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, nudged, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 0);
+  const Case cases[] = {
+      {"another tint", image, corners, {0, 0, 1, 1}, {255, 250, 255, 255}},
+      {"another alpha", image, corners, {0, 0, 1, 1}, {255, 255, 255, 254}},
+      {"two corners moved", image, stretched, {0, 0, 1, 1}, {255, 255, 255, 255}},
+      {"the whole quad moved", image, TurnedSquare(31, 30, 20, 25), {0, 0, 1, 1}, {255, 255, 255, 255}},
+      {"another part of the picture", image, corners, {0, 0, 0.5f, 1}, {255, 255, 255, 255}},
+      {"another picture", other, corners, {0, 0, 1, 1}, {255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto base = [&](SpriteBatch& b) { b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); };
+    Frame(base);
+    ASSERT_EQ(Frame(base), 0);
+    EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(c.image, c.corners, c.uv, c.colour); }), 1);
+  }
+}
+
+TEST_F(SpriteBatchCacheTest, PastTheBudgetEveryQuadIsDrawnAndTheKeptOnesAreFoundAgain) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  auto draw = [&](SpriteBatch& b) {
+    for (int i = 0; i < 6; ++i)
+      b.AddQuad(image, TurnedSquare(10.0f + 9 * static_cast<float>(i), 12.0f + 7 * static_cast<float>(i), 16,
+                                    10.0f * static_cast<float>(i + 1)),
+                {0, 0, 1, 1}, {255, static_cast<Uint8>(100 + 20 * i), 255, 255});
+  };
+  Frame(draw);
+  const auto expected = Pixels(m_Surface);
+  const std::size_t oneQuad = m_Batch->cachedPixels() / 6;
+
+  SpriteBatch small(m_Sdl, *m_Textures);
+  small.SetPixelBudget(oneQuad * 5 / 2);
+  auto drawSmall = [&] {
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    small.BeginFrame(64, 64);
+    draw(small);
+    small.Flush();
+    SDL_RenderFlush(m_Sdl);
+  };
+  drawSmall();
+  EXPECT_EQ(small.baked(), 6);
+  const int uncached = small.uncached();
+  EXPECT_GE(uncached, 3);
+  EXPECT_LE(small.cachedPixels(), small.pixelBudget());
+  EXPECT_EQ(Pixels(m_Surface), expected);
+  for (int frame = 0; frame < 3; ++frame) {
+    drawSmall();
+    // The quads kept are found again; only the others are drawn afresh.
+    EXPECT_EQ(small.baked(), uncached);
+    EXPECT_EQ(small.uncached(), uncached);
+    EXPECT_EQ(Pixels(m_Surface), expected);
+  }
+}
+
+TEST_F(SpriteBatchCacheTest, TheQuadDrawnLeastRecentlyMakesRoomFirst) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  auto quad = [&](float x) {
+    return [&, x](SpriteBatch& b) { b.AddQuad(image, TurnedSquare(x, 30, 16, 30), {0, 0, 1, 1}, {255, 255, 255, 255}); };
+  };
+  Frame(quad(12));
+  const std::size_t oneQuad = m_Batch->cachedPixels();
+  m_Batch->SetPixelBudget(oneQuad * 2);
+  Frame([&](SpriteBatch& b) {
+    quad(12)(b);  // A, found
+    quad(32)(b);  // B, kept beside A
+  });
+  EXPECT_EQ(m_Batch->cachedQuads(), 2u);
+  EXPECT_EQ(Frame(quad(12)), 0);  // A drawn again: B is now the least recent
+  EXPECT_EQ(Frame(quad(52)), 1);  // C makes room
+  EXPECT_EQ(Frame(quad(12)), 0);  // A stayed, though it was kept before B
+  EXPECT_EQ(Frame(quad(32)), 1);  // B went
+  EXPECT_LE(m_Batch->cachedPixels(), oneQuad * 2);
+}
+
+// Regression: drawn quads were told apart by the image's address, so a
+// picture made where a freed one had lived was drawn with the old pixels.
+TEST_F(SpriteBatchCacheTest, AnImageMadeAtAFreedImagesAddressIsNotTakenForIt) {
+  alignas(SpriteImage) static unsigned char place[sizeof(SpriteImage)];
+  auto makeAt = [](std::uint32_t colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, colour);
+    return std::shared_ptr<SpriteImage>(new (place) SpriteImage(s, "placed"), [](SpriteImage* p) { p->~SpriteImage(); });
+  };
+  const auto corners = TurnedSquare(30, 30, 20, 30);
+  auto red = makeAt(0xFFFF0000u);
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(red, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  EXPECT_EQ(At(30, 30), 0xFF0000u);
+  red.reset();
+  auto blue = makeAt(0xFF0000FFu);
+  ASSERT_EQ(static_cast<void*>(blue.get()), static_cast<void*>(place));
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(blue, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  EXPECT_EQ(At(30, 30), 0x0000FFu);
+}
+
+// Every route draws through SDL, which keeps to the renderer's clip
+// rectangle: inside it the pixels are those of an unclipped draw, outside
+// the target is left as it was. The layer above redraws parts of the screen
+// this way.
+TEST_F(SpriteBatchCacheTest, EveryRouteKeepsToTheClipRectangleAndDrawsTheSamePixelsInside) {
+  auto opaque = Quarters(16, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  // An opaque middle in a transparent frame.
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_ARGB8888);
+  const SDL_Rect inner{2, 2, 20, 20};
+  SDL_FillRect(frame, &inner, 0xFFC08040u);
+  auto soft = std::make_shared<SpriteImage>(frame, "soft");
+  ASSERT_FALSE(SDL_RectEmpty(&soft->opaqueCore()));
+  struct Case {
+    const char* what;
+    std::function<void(SpriteBatch&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"a straight copy", [&](SpriteBatch& b) { b.AddQuad(opaque, Corners(20, 20, 36, 36), {0, 0, 1, 1}, {255, 255, 255, 255}); }},
+      {"a copy around an opaque core",
+       [&](SpriteBatch& b) { b.AddQuad(soft, Corners(18, 18, 42, 42), {0, 0, 1, 1}, {255, 255, 255, 255}); }},
+      {"a turned quad drawn into its own pixels",
+       [&](SpriteBatch& b) { b.AddQuad(opaque, TurnedSquare(30, 30, 26, 35), {0, 0, 1, 1}, {255, 200, 255, 255}); }},
+      {"a faded quad copied at one alpha",
+       [&](SpriteBatch& b) { b.AddQuad(opaque, Corners(14, 14, 46, 46), {0, 0, 1, 1}, {255, 255, 255, 150}); }},
+      {"a plain colour filled", [&](SpriteBatch& b) { b.AddQuad(nullptr, Corners(16, 16, 44, 44), {0, 0, 1, 1}, {0, 90, 200, 255}); }},
+      {"triangles",
+       [&](SpriteBatch& b) {
+         b.AddTriangles(opaque,
+                        {{{14, 14}, {255, 0, 0, 255}, {0, 0}},
+                         {{46, 16}, {0, 255, 0, 255}, {1, 0}},
+                         {{44, 46}, {0, 0, 255, 255}, {1, 1}},
+                         {{16, 44}, {255, 255, 0, 200}, {0, 1}}},
+                        {0, 1, 2, 0, 2, 3});
+       }},
+      {"a quad past the budget, from scratch pixels",
+       [&](SpriteBatch& b) {
+         b.SetPixelBudget(1);
+         b.AddQuad(opaque, TurnedSquare(30, 30, 26, 20), {0, 0, 1, 1}, {180, 255, 255, 255});
+       }},
+  };
+  const SDL_Rect clip{24, 10, 14, 30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_Batch->SetPixelBudget(0);
+    SDL_RenderSetClipRect(m_Sdl, nullptr);
+    Frame(c.draw);
+    const auto whole = Pixels(m_Surface);
+    SDL_RenderSetClipRect(m_Sdl, nullptr);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    SDL_RenderSetClipRect(m_Sdl, &clip);
+    m_Batch->BeginFrame(64, 64);
+    c.draw(*m_Batch);
+    m_Batch->Flush();
+    SDL_RenderFlush(m_Sdl);
+    SDL_RenderSetClipRect(m_Sdl, nullptr);
+    int inside = 0, changedInside = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const SDL_Point p{x, y};
+        const std::uint32_t got = PixelOf(m_Surface, x, y), full = whole[static_cast<std::size_t>(y * 64 + x)];
+        if (SDL_PointInRect(&p, &clip)) {
+          ++inside;
+          if (full != 0xFF282828u) ++changedInside;
+          ASSERT_EQ(got, full) << "inside the clip at " << x << "," << y;
+        } else {
+          ASSERT_EQ(got, 0xFF282828u) << "outside the clip at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(changedInside, inside / 4);  // the quad does reach into the clip
+  }
 }
 
 }  // namespace

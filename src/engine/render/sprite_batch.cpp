@@ -1,6 +1,7 @@
 #include "engine/render/sprite_batch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -15,10 +16,8 @@ namespace {
 // Corners this close (in pixels) count as lying on one edge.
 constexpr float kEdge = 1e-3f;
 constexpr float kTexel = 1e-6f;
-// Drawn quads unused for this many frames are freed...
+// Drawn quads unused for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 30;
-// ...and the oldest go first once they hold more pixels than this.
-constexpr std::size_t kPixelBudget = std::size_t{8} << 20;
 
 bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -35,7 +34,8 @@ bool Finite(const SDL_Vertex& v) {
 // SDL's software triangles cut their corners to whole pixels (towards zero);
 // every route does the same, so that neighbours drawn by different routes
 // meet without a seam.
-int PixelAt(float p) { return static_cast<int>(p); }
+// Kept within int's range (a quad that far out is clipped away anyway).
+int PixelAt(float p) { return static_cast<int>(std::clamp(p, -1e9f, 1e9f)); }
 
 // The four corners of two triangles that share a diagonal (so that together
 // they fill the quad once), in order around the quad.
@@ -113,7 +113,20 @@ SDL_BlendMode BlendModeFor(bool opaqueTexture, std::uint8_t alpha) {
   return opaqueTexture && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds) {
+namespace {
+
+// What BakeQuad finds besides the pixels.
+struct BakeResult {
+  SDL_Rect area{};
+  bool opaque = false;
+  int uniformAlpha = -1;
+  SDL_Rect opaqueCore{};
+};
+
+// BakeQuad into `pixels` (resized to the area), so that the batch reuses one
+// buffer for every quad it draws.
+std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds,
+                                   std::vector<std::uint32_t>& pixels) {
   std::array<SDL_Vertex, 4> c = corners;
   for (SDL_Vertex& v : c) {
     if (!Finite(v)) return std::nullopt;
@@ -143,10 +156,11 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   }
   int px0 = std::max(PixelAt(x0), bounds.x), px1 = std::min(PixelAt(x1), bounds.x + bounds.w);
   int py0 = std::max(PixelAt(y0), bounds.y), py1 = std::min(PixelAt(y1), bounds.y + bounds.h);
-  BakedQuad out;
+  BakeResult out;
   out.area = {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
+  pixels.clear();
   if (out.area.w == 0 || out.area.h == 0) return out;
-  out.pixels.assign(static_cast<std::size_t>(out.area.w) * static_cast<std::size_t>(out.area.h), 0);
+  pixels.resize(static_cast<std::size_t>(out.area.w) * static_cast<std::size_t>(out.area.h), 0);
 
   // (s, t): where a point lies along the edges a and b, 0..1 inside.
   const double dsdx = b.y / det, dsdy = -b.x / det, dtdx = -a.y / det, dtdy = a.x / det;
@@ -155,6 +169,12 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   const SDL_FPoint dv{c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
   const int tw = image ? image->w : 1, th = image ? image->h : 1;
   const SDL_Color k = c[0].color;
+  // The texel column or row under a texture coordinate, clamped to the
+  // image: the same as clamping its floor, without the library call (a
+  // negative value truncates to 0 or below and is clamped to 0 either way).
+  auto texelAt = [](double scaled, int size) {
+    return scaled <= 0 ? 0 : std::min(static_cast<int>(scaled), size - 1);
+  };
   // Modulation as SDL does it: channel * colour / 255.
   auto mod = [](std::uint32_t channel, std::uint32_t by) { return channel * by / 255; };
   bool opaque = true, covered = true;
@@ -162,7 +182,7 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   for (int y = py0; y < py1; ++y) {
     double cy = y + 0.5 - o.y, cx = px0 + 0.5 - o.x;
     double s = cx * dsdx + cy * dsdy, t = cx * dtdx + cy * dtdy;
-    std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y - py0) * static_cast<std::size_t>(out.area.w);
+    std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y - py0) * static_cast<std::size_t>(out.area.w);
     for (int x = px0; x < px1; ++x, s += dsdx, t += dtdx) {
       if (s < 0 || s >= 1 || t < 0 || t >= 1) {
         opaque = covered = false;
@@ -171,8 +191,7 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
       std::uint32_t texel = 0xFFFFFFFFu;
       if (image) {
         double u = uv0.x + s * du.x + t * dv.x, v = uv0.y + s * du.y + t * dv.y;
-        int tx = std::clamp(static_cast<int>(std::floor(u * tw)), 0, tw - 1);
-        int ty = std::clamp(static_cast<int>(std::floor(v * th)), 0, th - 1);
+        int tx = texelAt(u * tw, tw), ty = texelAt(v * th, th);
         std::memcpy(&texel,
                     static_cast<const std::uint8_t*>(image->pixels) + static_cast<std::ptrdiff_t>(ty) * image->pitch +
                         static_cast<std::ptrdiff_t>(tx) * 4,
@@ -190,26 +209,53 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   }
   out.opaque = opaque;
   out.uniformAlpha = covered && alpha >= 0 ? alpha : -1;
-  if (!opaque && out.uniformAlpha < 0)
-    out.opaqueCore = FindOpaqueCore(out.pixels.data(), out.area.w, out.area.h, out.area.w);
+  if (!opaque && out.uniformAlpha < 0) out.opaqueCore = FindOpaqueCore(pixels.data(), out.area.w, out.area.h, out.area.w);
+  return out;
+}
+
+}  // namespace
+
+std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds) {
+  BakedQuad out;
+  auto baked = BakeInto(image, corners, bounds, out.pixels);
+  if (!baked) return std::nullopt;
+  out.area = baked->area;
+  out.opaque = baked->opaque;
+  out.uniformAlpha = baked->uniformAlpha;
+  out.opaqueCore = baked->opaqueCore;
   return out;
 }
 
 // ---- SpriteBatch ------------------------------------------------------------------
 
-struct SpriteBatch::Baked {
-  const SpriteImage* key = nullptr;
-  std::weak_ptr<const SpriteImage> image;
-  std::array<SDL_Vertex, 4> corners{};
-  SDL_Rect bounds{};
-  SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
-  SDL_Rect area{};
-  bool opaque = false;
-  int uniformAlpha = -1;  // drawn from a texture without alpha, at this alpha
-  SDL_Rect opaqueCore{};
-  std::uint64_t lastFrame = 0;
-  std::size_t pixels = 0;
-};
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+// Adding zero makes -0 +0, which compares equal to it.
+std::uint64_t Bits(float f) { return std::bit_cast<std::uint32_t>(f + 0.0f); }
+
+}  // namespace
+
+std::size_t SpriteBatch::BakeKeyHash::operator()(const BakeKey& k) const {
+  std::uint64_t h = Mix(k.image, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.width)) << 32) |
+                                     static_cast<std::uint32_t>(k.height));
+  for (const SDL_Vertex& v : k.corners) {
+    h = Mix(h, Bits(v.position.x) << 32 | Bits(v.position.y));
+    h = Mix(h, Bits(v.tex_coord.x) << 32 | Bits(v.tex_coord.y));
+    h = Mix(h, std::uint64_t{v.color.r} << 24 | std::uint64_t{v.color.g} << 16 | std::uint64_t{v.color.b} << 8 |
+                   v.color.a);
+  }
+  return static_cast<std::size_t>(h);
+}
+
+bool SpriteBatch::BakeKeyEqual::operator()(const BakeKey& a, const BakeKey& b) const {
+  return a.image == b.image && a.width == b.width && a.height == b.height &&
+         std::equal(a.corners.begin(), a.corners.end(), b.corners.begin(), SameVertex);
+}
 
 SpriteBatch::SpriteBatch(SDL_Renderer* renderer, TextureCache& textures) : m_Renderer(renderer), m_Textures(textures) {
   // Hardware renderers draw batched triangles well and between pixels; only
@@ -217,33 +263,46 @@ SpriteBatch::SpriteBatch(SDL_Renderer* renderer, TextureCache& textures) : m_Ren
   SDL_RendererInfo info{};
   m_CopyPath = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (renderer) SDL_GetRendererOutputSize(renderer, &m_Bounds.w, &m_Bounds.h);
+  UpdateBudget();
 }
 
 SpriteBatch::~SpriteBatch() {
-  for (auto& b : m_Baked)
-    if (b->texture) SDL_DestroyTexture(b->texture);
+  for (Baked& b : m_Lru)
+    if (b.texture) SDL_DestroyTexture(b.texture);
+  for (Scratch& s : m_Scratch)
+    if (s.texture) SDL_DestroyTexture(s.texture);
+}
+
+void SpriteBatch::UpdateBudget() {
+  m_Budget = m_BudgetOverride > 0 ? m_BudgetOverride
+                                  : kBudgetScreens * static_cast<std::size_t>(std::max(0, m_Bounds.w)) *
+                                        static_cast<std::size_t>(std::max(0, m_Bounds.h));
+}
+
+void SpriteBatch::SetPixelBudget(std::size_t pixels) {
+  m_BudgetOverride = pixels;
+  UpdateBudget();
+  while (m_CachedPixels > m_Budget) EvictOldest();
+}
+
+void SpriteBatch::EvictOldest() {
+  Baked& b = m_Lru.back();
+  if (b.texture) SDL_DestroyTexture(b.texture);
+  m_CachedPixels -= b.pixels;
+  m_Index.erase(b.key);
+  m_Lru.pop_back();
 }
 
 void SpriteBatch::BeginFrame(int width, int height) {
   ++m_Frame;
   if (width > 0 && height > 0) m_Bounds = {0, 0, width, height};
-  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0;
-  // Most recently drawn first, so that the budget drops the others.
-  std::stable_sort(m_Baked.begin(), m_Baked.end(),
-                   [](const auto& x, const auto& y) { return x->lastFrame > y->lastFrame; });
-  std::size_t kept = 0;
-  std::erase_if(m_Baked, [&](const std::unique_ptr<Baked>& b) {
-    bool drop =
-        b->lastFrame + kKeepFrames < m_Frame || (b->key && b->image.expired()) || kept + b->pixels > kPixelBudget;
-    if (drop) {
-      if (b->texture) SDL_DestroyTexture(b->texture);
-      m_BakedPixels -= b->pixels;
-    } else {
-      kept += b->pixels;
-    }
-    return drop;
-  });
-  m_BakedPixels = kept;
+  UpdateBudget();
+  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0, m_UncachedThisFrame = 0;
+  // The least recently drawn are at the back: only the entries let go are
+  // looked at. The quads of a freed image are never drawn again and go this
+  // way too.
+  while (!m_Lru.empty() && (m_Lru.back().lastFrame + kKeepFrames < m_Frame || m_CachedPixels > m_Budget))
+    EvictOldest();
 }
 
 void SpriteBatch::UseTexture(SDL_Texture* texture) {
@@ -283,43 +342,74 @@ void SpriteBatch::CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, cons
   piece({src.x, kBottom, src.w, srcBottom - kBottom}, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Texture* SpriteBatch::ScratchTexture(Uint32 format, int width, int height) {
+  Scratch& s = m_Scratch[format == SDL_PIXELFORMAT_RGB888 ? 1 : 0];
+  if (s.texture && s.width >= width && s.height >= height) return s.texture;
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  s.width = std::max(s.width, width), s.height = std::max(s.height, height);
+  s.texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+  if (!s.texture) s.width = s.height = 0;
+  return s.texture;
+}
+
 const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const SpriteImage>& image,
                                                   const std::array<SDL_Vertex, 4>& corners) {
-  for (auto& b : m_Baked) {
-    if (b->key != image.get() || b->bounds.w != m_Bounds.w || b->bounds.h != m_Bounds.h) continue;
-    if (!std::equal(corners.begin(), corners.end(), b->corners.begin(), SameVertex)) continue;
-    if (image && b->image.lock() != image) continue;
-    b->lastFrame = m_Frame;
-    return b.get();
+  // The pixels follow from the corners cut to whole pixels, so a quad that
+  // moves by less than a pixel is still found.
+  BakeKey key{image ? image->id() : 0, corners, m_Bounds.w, m_Bounds.h};
+  for (SDL_Vertex& v : key.corners) {
+    if (!Finite(v)) return nullptr;
+    v.position = {static_cast<float>(PixelAt(v.position.x)), static_cast<float>(PixelAt(v.position.y))};
   }
-  auto baked = BakeQuad(image ? image->surface() : nullptr, corners, m_Bounds);
+  if (auto it = m_Index.find(key); it != m_Index.end()) {
+    m_Lru.splice(m_Lru.begin(), m_Lru, it->second);
+    it->second->lastFrame = m_Frame;
+    return &*it->second;
+  }
+  auto baked = BakeInto(image ? image->surface() : nullptr, corners, m_Bounds, m_Pixels);
   if (!baked) return nullptr;
-  auto entry = std::make_unique<Baked>();
-  entry->key = image.get();
-  entry->image = image;
-  entry->corners = corners;
-  entry->bounds = m_Bounds;
-  entry->area = baked->area;
-  entry->opaque = baked->opaque;
-  entry->uniformAlpha = baked->uniformAlpha;
-  entry->opaqueCore = baked->opaqueCore;
-  entry->lastFrame = m_Frame;
-  if (!baked->pixels.empty()) {
+  ++m_BakedThisFrame;
+  const std::size_t pixels = m_Pixels.size();
+  // Room comes from the quads drawn longest ago, never from this frame's:
+  // letting those go would only have them drawn again next frame, and the
+  // next, with nothing ever found.
+  while (m_CachedPixels + pixels > m_Budget && !m_Lru.empty() && m_Lru.back().lastFrame != m_Frame) EvictOldest();
+  const bool keep = m_CachedPixels + pixels <= m_Budget;
+
+  Baked entry;
+  entry.key = key;
+  entry.area = baked->area;
+  entry.opaque = baked->opaque;
+  entry.uniformAlpha = baked->uniformAlpha;
+  entry.opaqueCore = baked->opaqueCore;
+  entry.lastFrame = m_Frame;
+  if (pixels > 0) {
     // Without an alpha channel SDL blends at one alpha far faster than per pixel.
     Uint32 format = baked->uniformAlpha >= 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    entry->texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, baked->area.w, baked->area.h);
-    if (!entry->texture || SDL_UpdateTexture(entry->texture, nullptr, baked->pixels.data(), baked->area.w * 4) != 0) {
+    const int w = baked->area.w, h = baked->area.h;
+    SDL_Texture* texture = keep ? SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, w, h)
+                                : ScratchTexture(format, w, h);
+    // SDL finishes the draws queued from a scratch texture before it takes
+    // the new pixels.
+    const SDL_Rect region{0, 0, w, h};
+    if (!texture || SDL_UpdateTexture(texture, &region, m_Pixels.data(), w * 4) != 0) {
       static bool s_Reported = false;
       if (!std::exchange(s_Reported, true)) Log::Errorf("render: cannot make a texture for a quad: {}", SDL_GetError());
-      if (entry->texture) SDL_DestroyTexture(entry->texture);
+      if (texture && keep) SDL_DestroyTexture(texture);
       return nullptr;
     }
-    entry->pixels = baked->pixels.size();
+    entry.texture = texture;
   }
-  ++m_BakedThisFrame;
-  m_BakedPixels += entry->pixels;
-  m_Baked.push_back(std::move(entry));
-  return m_Baked.back().get();
+  if (!keep) {
+    ++m_UncachedThisFrame;
+    m_Uncached = entry;
+    return &m_Uncached;
+  }
+  entry.pixels = pixels;
+  m_CachedPixels += pixels;
+  m_Lru.push_front(std::move(entry));
+  m_Index.emplace(key, m_Lru.begin());
+  return &m_Lru.front();
 }
 
 bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners) {
@@ -350,21 +440,24 @@ bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const
       ++m_Copies;
       return true;
     }
-  } else if (c.a == 0 &&
-             std::all_of(corners.begin(), corners.end(), [&](const SDL_Vertex& v) { return SameColour(v.color, c); })) {
-    return true;
+  } else {
+    // Corners of different colours blend across the quad: only triangles draw that.
+    if (!std::all_of(corners.begin(), corners.end(), [&](const SDL_Vertex& v) { return SameColour(v.color, c); }))
+      return false;
+    if (c.a == 0) return true;
   }
   const Baked* baked = FindOrBake(image, corners);
   if (!baked) return false;
   if (!baked->texture) return true;
+  // A scratch texture may be larger than the quad.
+  const SDL_Rect src{0, 0, baked->area.w, baked->area.h};
   if (baked->uniformAlpha >= 0) {
     if (baked->uniformAlpha > 0) {
       auto a = static_cast<std::uint8_t>(baked->uniformAlpha);
-      Copy(baked->texture, nullptr, baked->area, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
+      Copy(baked->texture, &src, baked->area, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
     }
   } else {
-    CopyAroundCore(baked->texture, SDL_Rect{0, 0, baked->area.w, baked->area.h}, baked->area,
-                   baked->opaque ? SDL_Rect{0, 0, baked->area.w, baked->area.h} : baked->opaqueCore);
+    CopyAroundCore(baked->texture, src, baked->area, baked->opaque ? src : baked->opaqueCore);
   }
   return true;
 }

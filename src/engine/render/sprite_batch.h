@@ -14,14 +14,28 @@
 //  - everything else goes through SDL_RenderGeometry, one call per run of
 //    triangles that share a texture.
 // Hardware renderers draw every triangle through SDL_RenderGeometry.
-// The drawing order is kept whatever the route.
+// The drawing order is kept whatever the route, and every route draws through
+// SDL's copies, fills and triangles, so the renderer's clip rectangle holds.
+//
+// Drawn quads are found again by a hash of what makes their pixels (the
+// image's id, the corners with their colours and texture coordinates, the
+// target's size) and compared in full on a hit. They are kept in order of
+// last use; a frame touches only the entries it draws and the ones it lets go
+// (those not drawn for a while, and the least recently drawn once their
+// pixels pass the budget, a few screens' worth), so its cost follows what it
+// draws, not what is cached. Quads drawn in the current frame are never let go
+// to make room: past the budget a quad is drawn into scratch pixels each
+// frame instead of being kept, and what is kept keeps being found.
 
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -75,7 +89,8 @@ class SpriteBatch {
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 
   // Starts a frame drawn into a `width` x `height` target; drawn quads not
-  // seen for a while are forgotten.
+  // seen for a while are forgotten, and the least recently drawn while the
+  // cache holds more pixels than its budget.
   void BeginFrame(int width, int height);
 
   // Corners in target pixels (SDL orientation: y down), in the order
@@ -93,10 +108,46 @@ class SpriteBatch {
   int copies() const { return m_Copies; }
   // Quads drawn into pixels of their own this frame (not found in the cache).
   int baked() const { return m_BakedThisFrame; }
-  std::size_t cachedQuads() const { return m_Baked.size(); }
+  // Of those, the quads drawn from scratch pixels and not kept: the cache was
+  // full of quads drawn this frame.
+  int uncached() const { return m_UncachedThisFrame; }
+  std::size_t cachedQuads() const { return m_Lru.size(); }
+  std::size_t cachedPixels() const { return m_CachedPixels; }
+
+  // Pixels the drawn quads may hold: kBudgetScreens times the target's
+  // pixels unless set here (0 goes back to that).
+  static constexpr std::size_t kBudgetScreens = 8;
+  void SetPixelBudget(std::size_t pixels);
+  std::size_t pixelBudget() const { return m_Budget; }
 
  private:
-  struct Baked;
+  struct BakeKey {
+    std::uint64_t image = 0;  // the image's id; 0 for plain colour
+    std::array<SDL_Vertex, 4> corners{};
+    int width = 0, height = 0;  // of the target, which clips the pixels
+  };
+  struct BakeKeyHash {
+    std::size_t operator()(const BakeKey& k) const;
+  };
+  struct BakeKeyEqual {
+    bool operator()(const BakeKey& a, const BakeKey& b) const;
+  };
+  struct Baked {
+    BakeKey key;
+    SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
+    SDL_Rect area{};
+    bool opaque = false;
+    int uniformAlpha = -1;  // drawn from a texture without alpha, at this alpha
+    SDL_Rect opaqueCore{};
+    std::uint64_t lastFrame = 0;
+    std::size_t pixels = 0;
+  };
+  using BakedList = std::list<Baked>;  // most recently drawn first
+  // A scratch texture that quads past the budget are drawn through.
+  struct Scratch {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
   // True when the quad needed no triangles (drawn another way, or invisible).
   bool TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
   const Baked* FindOrBake(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
@@ -105,6 +156,11 @@ class SpriteBatch {
   // core is copied without blending and only the frame around it blended.
   void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
   void UseTexture(SDL_Texture* texture);
+  void EvictOldest();
+  void UpdateBudget();
+  // The scratch texture of `format`, at least `width` x `height`; null when
+  // it cannot be made.
+  SDL_Texture* ScratchTexture(Uint32 format, int width, int height);
 
   SDL_Renderer* m_Renderer;
   TextureCache& m_Textures;
@@ -114,11 +170,18 @@ class SpriteBatch {
   SDL_Texture* m_Texture = nullptr;
   std::vector<SDL_Vertex> m_Vertices;
   std::vector<int> m_Indices;
-  std::vector<std::unique_ptr<Baked>> m_Baked;
-  std::size_t m_BakedPixels = 0;
+  BakedList m_Lru;
+  std::unordered_map<BakeKey, BakedList::iterator, BakeKeyHash, BakeKeyEqual> m_Index;
+  std::size_t m_CachedPixels = 0;
+  std::size_t m_Budget = 0;
+  std::size_t m_BudgetOverride = 0;
+  std::vector<std::uint32_t> m_Pixels;  // where quads are drawn before they become textures
+  Baked m_Uncached;                      // the last quad drawn past the budget
+  Scratch m_Scratch[2];                  // with and without alpha
   int m_DrawCalls = 0;
   int m_Copies = 0;
   int m_BakedThisFrame = 0;
+  int m_UncachedThisFrame = 0;
 };
 
 }  // namespace engine
