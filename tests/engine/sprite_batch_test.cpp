@@ -556,4 +556,37 @@ TEST_F(SpriteBatchCacheTest, EveryRouteKeepsToTheClipRectangleAndDrawsTheSamePix
   }
 }
 
+
+// Regression: corners cut to whole pixels seldom leave a turned quad an exact
+// parallelogram, and such quads went to SDL's triangles, far slower than a
+// copy, by chance of their position. Drawn from its own pixels, the quad
+// covers what SDL's triangles cover (here to the pixel; a few pixels of the
+// outline are allowed to go either way).
+TEST_F(SpriteBatchCacheTest, ATurnedQuadNoLongerAParallelogramOnceCutIsStillDrawnFromItsOwnPixels) {
+  const auto corners = TurnedSquare(30.2f, 31.7f, 37, 17);
+  float cut[4][2];
+  for (int i = 0; i < 4; ++i) cut[i][0] = std::trunc(corners[i].x), cut[i][1] = std::trunc(corners[i].y);
+  ASSERT_NE(cut[0][0] + cut[2][0], cut[1][0] + cut[3][0]);  // the case at hand
+  const SDL_Color colour{30, 200, 90, 255};
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(nullptr, corners, {0, 0, 1, 1}, colour); }), 1);
+  EXPECT_EQ(m_Batch->drawCalls(), m_Batch->copies());
+  const auto baked = Pixels(m_Surface);
+
+  SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+  SDL_RenderClear(m_Sdl);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[static_cast<std::size_t>(i)], colour, {0, 0}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(SDL_RenderGeometry(m_Sdl, nullptr, v, 4, indices, 6), 0);
+  SDL_RenderFlush(m_Sdl);
+  const auto triangles = Pixels(m_Surface);
+  int drawn = 0, differ = 0;
+  for (std::size_t i = 0; i < baked.size(); ++i) {
+    drawn += triangles[i] != 0xFF282828u;
+    differ += baked[i] != triangles[i];
+  }
+  EXPECT_GT(drawn, 37 * 37 * 9 / 10);
+  EXPECT_LE(differ, 4) << "of " << drawn;
+}
+
 }  // namespace

@@ -16,6 +16,11 @@ namespace {
 // Corners this close (in pixels) count as lying on one edge.
 constexpr float kEdge = 1e-3f;
 constexpr float kTexel = 1e-6f;
+// How far (in pixels) cutting the corners to whole pixels may move the sums
+// of opposite corners of a parallelogram apart: each corner moves by less
+// than one, towards zero, so by one at most, or three for a quad across an
+// axis.
+constexpr float kCutSlack = 3;
 // Drawn quads unused for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 30;
 
@@ -136,8 +141,12 @@ std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SD
     return std::nullopt;
   for (const SDL_Vertex& v : c)
     if (!SameColour(v.color, c[0].color)) return std::nullopt;
-  auto near = [](float a, float b) { return std::fabs(a - b) <= kEdge * std::max(1.0f, std::fabs(a)); };
-  // Opposite corners share their midpoint, in place and in texture.
+  // Opposite corners share their midpoint, in place and in texture. In place
+  // the corners have been cut to whole pixels, which moves each by less than
+  // one: a turned parallelogram seldom stays one exactly, and is drawn over
+  // the pixels of its cut corners (as SDL's triangles would cover them) with
+  // the texture laid along its first two edges.
+  auto near = [](float a, float b) { return std::fabs(a - b) <= kCutSlack; };
   if (!near(c[0].position.x + c[2].position.x, c[1].position.x + c[3].position.x) ||
       !near(c[0].position.y + c[2].position.y, c[1].position.y + c[3].position.y) ||
       std::fabs(c[0].tex_coord.x + c[2].tex_coord.x - c[1].tex_coord.x - c[3].tex_coord.x) > kTexel * 4 ||
@@ -164,6 +173,21 @@ std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SD
 
   // (s, t): where a point lies along the edges a and b, 0..1 inside.
   const double dsdx = b.y / det, dsdy = -b.x / det, dtdx = -a.y / det, dtdy = a.x / det;
+  // A pixel is drawn when its centre lies inside the cut corners' quad: on
+  // the inner side of the two edges from corner 0 or on them, strictly inside
+  // the other two (so that quads sharing an edge do not both draw it). The
+  // edge functions are exact: whole-pixel corners, half-pixel centres.
+  const double sign = det > 0 ? 1 : -1;
+  struct Edge {
+    double at, stepX, stepY;  // sign * cross(to - from, point - from) at the area's first centre, and its steps
+    bool inclusive;
+  };
+  auto edge = [&](const SDL_FPoint& from, const SDL_FPoint& to, bool inclusive) {
+    const double ex = sign * (static_cast<double>(to.x) - from.x), ey = sign * (static_cast<double>(to.y) - from.y);
+    return Edge{ex * (py0 + 0.5 - from.y) - ey * (px0 + 0.5 - from.x), -ey, ex, inclusive};
+  };
+  const Edge edges[4] = {edge(c[0].position, c[1].position, true), edge(c[1].position, c[2].position, false),
+                         edge(c[2].position, c[3].position, false), edge(c[3].position, c[0].position, true)};
   const SDL_FPoint uv0 = c[0].tex_coord;
   const SDL_FPoint du{c[1].tex_coord.x - uv0.x, c[1].tex_coord.y - uv0.y};
   const SDL_FPoint dv{c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
@@ -182,9 +206,16 @@ std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SD
   for (int y = py0; y < py1; ++y) {
     double cy = y + 0.5 - o.y, cx = px0 + 0.5 - o.x;
     double s = cx * dsdx + cy * dsdy, t = cx * dtdx + cy * dtdy;
+    double e[4];
+    for (int i = 0; i < 4; ++i) e[i] = edges[i].at + (y - py0) * edges[i].stepY;
     std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y - py0) * static_cast<std::size_t>(out.area.w);
     for (int x = px0; x < px1; ++x, s += dsdx, t += dtdx) {
-      if (s < 0 || s >= 1 || t < 0 || t >= 1) {
+      bool inside = true;
+      for (int i = 0; i < 4; ++i) {
+        inside = inside && (edges[i].inclusive ? e[i] >= 0 : e[i] > 0);
+        e[i] += edges[i].stepX;
+      }
+      if (!inside) {
         opaque = covered = false;
         continue;
       }
