@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "engine/render/sprite.h"
@@ -587,6 +588,55 @@ TEST_F(SpriteBatchCacheTest, ATurnedQuadNoLongerAParallelogramOnceCutIsStillDraw
   }
   EXPECT_GT(drawn, 37 * 37 * 9 / 10);
   EXPECT_LE(differ, 4) << "of " << drawn;
+}
+
+
+// Quads coming and going in numbers, past the budget now and then: whatever
+// the cache keeps or lets go, a quad is either found with its own pixels or
+// drawn afresh, and a frame drawn again at once is all found.
+TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  std::vector<std::function<void(SpriteBatch&)>> quads;
+  for (int i = 0; i < 150; ++i) {
+    const float x = 6.0f + static_cast<float>(i % 13) * 4.3f, y = 6.0f + static_cast<float>(i / 13) * 4.7f;
+    const SDL_Color tint{static_cast<Uint8>(105 + i), 255, static_cast<Uint8>(255 - i), 255};
+    quads.push_back([&, x, y, tint, i](SpriteBatch& b) {
+      b.AddQuad(image, TurnedSquare(x, y, 8, 7.0f * static_cast<float>(i % 11)), {0, 0, 1, 1}, tint);
+    });
+  }
+  // Room for any 30 of them (none covers more than 13 x 13 pixels), a fifth of all.
+  m_Batch->SetPixelBudget(30 * 13 * 13);
+  std::mt19937 rng(5);
+  std::size_t cachedBefore = 0;
+  bool evicted = false;
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < quads.size(); ++i)
+      if (rng() % 5 == 0) shown.push_back(i);
+    shown.resize(std::min<std::size_t>(shown.size(), 30));
+    auto draw = [&](SpriteBatch& b) {
+      for (std::size_t i : shown) quads[i](b);
+    };
+    // The picture of a batch that has never drawn anything.
+    SpriteBatch fresh(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    fresh.BeginFrame(64, 64);
+    draw(fresh);
+    fresh.Flush();
+    SDL_RenderFlush(m_Sdl);
+    const auto expected = Pixels(m_Surface);
+
+    Frame(draw);
+    ASSERT_TRUE(Pixels(m_Surface) == expected);
+    ASSERT_EQ(Frame(draw), 0);
+    ASSERT_TRUE(Pixels(m_Surface) == expected);
+    ASSERT_LE(m_Batch->cachedPixels(), m_Batch->pixelBudget());
+    evicted = evicted || m_Batch->cachedQuads() < cachedBefore + shown.size();
+    cachedBefore = m_Batch->cachedQuads();
+  }
+  EXPECT_TRUE(evicted);
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ std::uint64_t Bits(float f) { return std::bit_cast<std::uint32_t>(f + 0.0f); }
 
 }  // namespace
 
-std::size_t SpriteBatch::BakeKeyHash::operator()(const BakeKey& k) const {
+std::uint32_t SpriteBatch::HashOf(const BakeKey& k) {
   std::uint64_t h = Mix(k.image, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.width)) << 32) |
                                      static_cast<std::uint32_t>(k.height));
   for (const SDL_Vertex& v : k.corners) {
@@ -280,10 +280,10 @@ std::size_t SpriteBatch::BakeKeyHash::operator()(const BakeKey& k) const {
     h = Mix(h, std::uint64_t{v.color.r} << 24 | std::uint64_t{v.color.g} << 16 | std::uint64_t{v.color.b} << 8 |
                    v.color.a);
   }
-  return static_cast<std::size_t>(h);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-bool SpriteBatch::BakeKeyEqual::operator()(const BakeKey& a, const BakeKey& b) const {
+bool SpriteBatch::SameKey(const BakeKey& a, const BakeKey& b) {
   return a.image == b.image && a.width == b.width && a.height == b.height &&
          std::equal(a.corners.begin(), a.corners.end(), b.corners.begin(), SameVertex);
 }
@@ -298,8 +298,8 @@ SpriteBatch::SpriteBatch(SDL_Renderer* renderer, TextureCache& textures) : m_Ren
 }
 
 SpriteBatch::~SpriteBatch() {
-  for (Baked& b : m_Lru)
-    if (b.texture) SDL_DestroyTexture(b.texture);
+  for (std::uint32_t e = m_Newest; e != kNone; e = m_Entries[e].older)
+    if (m_Entries[e].texture) SDL_DestroyTexture(m_Entries[e].texture);
   for (Scratch& s : m_Scratch)
     if (s.texture) SDL_DestroyTexture(s.texture);
 }
@@ -316,12 +316,80 @@ void SpriteBatch::SetPixelBudget(std::size_t pixels) {
   while (m_CachedPixels > m_Budget) EvictOldest();
 }
 
+std::uint32_t SpriteBatch::Find(const BakeKey& key, std::uint32_t hash) const {
+  if (m_Slots.empty()) return kNone;
+  const std::size_t mask = m_Slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_Slots[i];
+    if (slot.entry == kNone) return kNone;
+    if (slot.hash == hash && SameKey(m_Entries[slot.entry].key, key)) return slot.entry;
+  }
+}
+
+void SpriteBatch::Index(std::uint32_t entry) {
+  if ((m_Count + 1) * 2 > m_Slots.size()) {
+    // Twice the places, and every entry put back in its place there.
+    std::vector<Slot> old(std::max<std::size_t>(64, m_Slots.size() * 2));
+    std::swap(old, m_Slots);
+    const std::size_t mask = m_Slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == kNone) continue;
+      std::size_t i = slot.hash & mask;
+      while (m_Slots[i].entry != kNone) i = (i + 1) & mask;
+      m_Slots[i] = slot;
+    }
+  }
+  const std::size_t mask = m_Slots.size() - 1;
+  std::size_t i = m_Entries[entry].hash & mask;
+  while (m_Slots[i].entry != kNone) i = (i + 1) & mask;
+  m_Slots[i] = Slot{m_Entries[entry].hash, entry};
+  ++m_Count;
+}
+
+void SpriteBatch::Unindex(std::uint32_t entry) {
+  const std::size_t mask = m_Slots.size() - 1;
+  std::size_t i = m_Entries[entry].hash & mask;
+  while (m_Slots[i].entry != entry) i = (i + 1) & mask;
+  // Entries placed after this one in its run move back, so that no search
+  // stops at the hole before reaching them.
+  for (std::size_t j = (i + 1) & mask; m_Slots[j].entry != kNone; j = (j + 1) & mask) {
+    const std::size_t home = m_Slots[j].hash & mask;
+    // Movable when its home is not within (i, j], cyclically.
+    const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (!between) {
+      m_Slots[i] = m_Slots[j];
+      i = j;
+    }
+  }
+  m_Slots[i] = Slot{};
+  --m_Count;
+}
+
+void SpriteBatch::Unlink(std::uint32_t entry) {
+  Baked& b = m_Entries[entry];
+  (b.newer == kNone ? m_Newest : m_Entries[b.newer].older) = b.older;
+  (b.older == kNone ? m_Oldest : m_Entries[b.older].newer) = b.newer;
+  b.newer = b.older = kNone;
+}
+
+void SpriteBatch::MakeNewest(std::uint32_t entry) {
+  Baked& b = m_Entries[entry];
+  b.newer = kNone;
+  b.older = m_Newest;
+  (m_Newest == kNone ? m_Oldest : m_Entries[m_Newest].newer) = entry;
+  m_Newest = entry;
+}
+
 void SpriteBatch::EvictOldest() {
-  Baked& b = m_Lru.back();
+  const std::uint32_t e = m_Oldest;
+  Baked& b = m_Entries[e];
   if (b.texture) SDL_DestroyTexture(b.texture);
   m_CachedPixels -= b.pixels;
-  m_Index.erase(b.key);
-  m_Lru.pop_back();
+  Unindex(e);
+  Unlink(e);
+  b = Baked{};
+  b.older = m_FreeEntries;
+  m_FreeEntries = e;
 }
 
 void SpriteBatch::BeginFrame(int width, int height) {
@@ -332,7 +400,8 @@ void SpriteBatch::BeginFrame(int width, int height) {
   // The least recently drawn are at the back: only the entries let go are
   // looked at. The quads of a freed image are never drawn again and go this
   // way too.
-  while (!m_Lru.empty() && (m_Lru.back().lastFrame + kKeepFrames < m_Frame || m_CachedPixels > m_Budget))
+  while (m_Oldest != kNone &&
+         (m_Entries[m_Oldest].lastFrame + kKeepFrames < m_Frame || m_CachedPixels > m_Budget))
     EvictOldest();
 }
 
@@ -392,10 +461,14 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
     if (!Finite(v)) return nullptr;
     v.position = {static_cast<float>(PixelAt(v.position.x)), static_cast<float>(PixelAt(v.position.y))};
   }
-  if (auto it = m_Index.find(key); it != m_Index.end()) {
-    m_Lru.splice(m_Lru.begin(), m_Lru, it->second);
-    it->second->lastFrame = m_Frame;
-    return &*it->second;
+  const std::uint32_t hash = HashOf(key);
+  if (std::uint32_t found = Find(key, hash); found != kNone) {
+    if (found != m_Newest) {
+      Unlink(found);
+      MakeNewest(found);
+    }
+    m_Entries[found].lastFrame = m_Frame;
+    return &m_Entries[found];
   }
   auto baked = BakeInto(image ? image->surface() : nullptr, corners, m_Bounds, m_Pixels);
   if (!baked) return nullptr;
@@ -404,7 +477,8 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
   // Room comes from the quads drawn longest ago, never from this frame's:
   // letting those go would only have them drawn again next frame, and the
   // next, with nothing ever found.
-  while (m_CachedPixels + pixels > m_Budget && !m_Lru.empty() && m_Lru.back().lastFrame != m_Frame) EvictOldest();
+  while (m_CachedPixels + pixels > m_Budget && m_Oldest != kNone && m_Entries[m_Oldest].lastFrame != m_Frame)
+    EvictOldest();
   const bool keep = m_CachedPixels + pixels <= m_Budget;
 
   Baked entry;
@@ -437,10 +511,19 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
     return &m_Uncached;
   }
   entry.pixels = pixels;
+  entry.hash = hash;
   m_CachedPixels += pixels;
-  m_Lru.push_front(std::move(entry));
-  m_Index.emplace(key, m_Lru.begin());
-  return &m_Lru.front();
+  std::uint32_t e = m_FreeEntries;
+  if (e != kNone) {
+    m_FreeEntries = m_Entries[e].older;
+    m_Entries[e] = entry;
+  } else {
+    e = static_cast<std::uint32_t>(m_Entries.size());
+    m_Entries.push_back(entry);
+  }
+  MakeNewest(e);
+  Index(e);
+  return &m_Entries[e];
 }
 
 bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners) {

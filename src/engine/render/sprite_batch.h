@@ -32,10 +32,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -111,7 +109,7 @@ class SpriteBatch {
   // Of those, the quads drawn from scratch pixels and not kept: the cache was
   // full of quads drawn this frame.
   int uncached() const { return m_UncachedThisFrame; }
-  std::size_t cachedQuads() const { return m_Lru.size(); }
+  std::size_t cachedQuads() const { return m_Count; }
   std::size_t cachedPixels() const { return m_CachedPixels; }
 
   // Pixels the drawn quads may hold: kBudgetScreens times the target's
@@ -126,14 +124,12 @@ class SpriteBatch {
     std::array<SDL_Vertex, 4> corners{};
     int width = 0, height = 0;  // of the target, which clips the pixels
   };
-  struct BakeKeyHash {
-    std::size_t operator()(const BakeKey& k) const;
-  };
-  struct BakeKeyEqual {
-    bool operator()(const BakeKey& a, const BakeKey& b) const;
-  };
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Baked {
     BakeKey key;
+    std::uint32_t hash = 0;
+    // Links in the order of last use; `older` also chains the free entries.
+    std::uint32_t newer = kNone, older = kNone;
     SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
     SDL_Rect area{};
     bool opaque = false;
@@ -142,7 +138,11 @@ class SpriteBatch {
     std::uint64_t lastFrame = 0;
     std::size_t pixels = 0;
   };
-  using BakedList = std::list<Baked>;  // most recently drawn first
+  // A place of the open-addressed index: the entry's hash and where it is.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t entry = kNone;
+  };
   // A scratch texture that quads past the budget are drawn through.
   struct Scratch {
     SDL_Texture* texture = nullptr;
@@ -156,6 +156,13 @@ class SpriteBatch {
   // core is copied without blending and only the frame around it blended.
   void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
   void UseTexture(SDL_Texture* texture);
+  static std::uint32_t HashOf(const BakeKey& key);
+  static bool SameKey(const BakeKey& a, const BakeKey& b);
+  std::uint32_t Find(const BakeKey& key, std::uint32_t hash) const;
+  void Index(std::uint32_t entry);
+  void Unindex(std::uint32_t entry);
+  void MakeNewest(std::uint32_t entry);
+  void Unlink(std::uint32_t entry);
   void EvictOldest();
   void UpdateBudget();
   // The scratch texture of `format`, at least `width` x `height`; null when
@@ -170,8 +177,13 @@ class SpriteBatch {
   SDL_Texture* m_Texture = nullptr;
   std::vector<SDL_Vertex> m_Vertices;
   std::vector<int> m_Indices;
-  BakedList m_Lru;
-  std::unordered_map<BakeKey, BakedList::iterator, BakeKeyHash, BakeKeyEqual> m_Index;
+  // The drawn quads sit in one array, found through an index of a few bytes
+  // a place (a power of two of places, at most half of them taken), so that
+  // finding one costs about one look at memory beside the quad's own.
+  std::vector<Baked> m_Entries;
+  std::vector<Slot> m_Slots;
+  std::uint32_t m_Newest = kNone, m_Oldest = kNone, m_FreeEntries = kNone;
+  std::size_t m_Count = 0;
   std::size_t m_CachedPixels = 0;
   std::size_t m_Budget = 0;
   std::size_t m_BudgetOverride = 0;
