@@ -394,7 +394,8 @@ TEST_F(SpriteBatchCacheTest, AnyChangeToWhatMakesTheQuadsPixelsIsANewQuad) {
       {"another tint", image, corners, {0, 0, 1, 1}, {255, 250, 255, 255}},
       {"another alpha", image, corners, {0, 0, 1, 1}, {255, 255, 255, 254}},
       {"two corners moved", image, stretched, {0, 0, 1, 1}, {255, 255, 255, 255}},
-      {"the whole quad moved", image, TurnedSquare(31, 30, 20, 25), {0, 0, 1, 1}, {255, 255, 255, 255}},
+      // Moved by half a pixel, its corners are cut into another shape.
+      {"moved by half a pixel", image, TurnedSquare(30.5f, 30, 20, 25), {0, 0, 1, 1}, {255, 255, 255, 255}},
       {"another part of the picture", image, corners, {0, 0, 0.5f, 1}, {255, 255, 255, 255}},
       {"another picture", other, corners, {0, 0, 1, 1}, {255, 255, 255, 255}},
   };
@@ -446,8 +447,11 @@ TEST_F(SpriteBatchCacheTest, PastTheBudgetEveryQuadIsDrawnAndTheKeptOnesAreFound
 
 TEST_F(SpriteBatchCacheTest, TheQuadDrawnLeastRecentlyMakesRoomFirst) {
   auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  // Of one size, told apart by their tint.
   auto quad = [&](float x) {
-    return [&, x](SpriteBatch& b) { b.AddQuad(image, TurnedSquare(x, 30, 16, 30), {0, 0, 1, 1}, {255, 255, 255, 255}); };
+    return [&, x](SpriteBatch& b) {
+      b.AddQuad(image, TurnedSquare(x, 30, 16, 30), {0, 0, 1, 1}, {255, static_cast<Uint8>(x), 255, 255});
+    };
   };
   Frame(quad(12));
   const std::size_t oneQuad = m_Batch->cachedPixels();
@@ -637,6 +641,46 @@ TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) 
     cachedBefore = m_Batch->cachedQuads();
   }
   EXPECT_TRUE(evicted);
+}
+
+
+// A quad wholly on the target is kept from its own top-left corner: moved by
+// whole pixels it is found again, drawn at its new place; copies of it at
+// other places share it; and one the target's edge cuts is kept apart.
+TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItNowIs) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  auto at = [&](float x, float y) {
+    return [&, x, y](SpriteBatch& b) { b.AddQuad(image, TurnedSquare(x, y, 14, 20), {0, 0, 1, 1}, {255, 180, 255, 255}); };
+  };
+  auto freshPicture = [&](const std::function<void(SpriteBatch&)>& draw) {
+    SpriteBatch fresh(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    fresh.BeginFrame(64, 64);
+    draw(fresh);
+    fresh.Flush();
+    SDL_RenderFlush(m_Sdl);
+    return Pixels(m_Surface);
+  };
+  EXPECT_EQ(Frame(at(20.25f, 20.5f)), 1);
+  EXPECT_EQ(Frame(at(33.25f, 27.5f)), 0);
+  EXPECT_EQ(At(33, 27), PixelOf(m_Surface, 33, 27) & 0xFFFFFFu);
+  const auto moved = Pixels(m_Surface);
+  EXPECT_TRUE(moved == freshPicture(at(33.25f, 27.5f)));
+  EXPECT_NE(At(33, 27), 0x282828u);
+
+  auto copies = [&](SpriteBatch& b) {
+    for (float x : {10.25f, 24.25f, 38.25f, 52.25f}) at(x, 40.5f)(b);
+  };
+  EXPECT_EQ(Frame(copies), 0);
+  EXPECT_EQ(m_Batch->cachedQuads(), 1u);
+  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(copies));
+
+  // Across the right edge: drawn clipped, kept apart from the whole one.
+  auto edge = at(60.25f, 40.5f);
+  EXPECT_EQ(Frame(edge), 1);
+  EXPECT_EQ(m_Batch->cachedQuads(), 2u);
+  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));
 }
 
 }  // namespace

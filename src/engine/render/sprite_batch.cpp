@@ -453,13 +453,30 @@ SDL_Texture* SpriteBatch::ScratchTexture(Uint32 format, int width, int height) {
 }
 
 const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const SpriteImage>& image,
-                                                  const std::array<SDL_Vertex, 4>& corners) {
+                                                  const std::array<SDL_Vertex, 4>& corners, SDL_Point& at) {
   // The pixels follow from the corners cut to whole pixels, so a quad that
   // moves by less than a pixel is still found.
   BakeKey key{image ? image->id() : 0, corners, m_Bounds.w, m_Bounds.h};
-  for (SDL_Vertex& v : key.corners) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    SDL_Vertex& v = key.corners[i];
     if (!Finite(v)) return nullptr;
-    v.position = {static_cast<float>(PixelAt(v.position.x)), static_cast<float>(PixelAt(v.position.y))};
+    const int x = PixelAt(v.position.x), y = PixelAt(v.position.y);
+    v.position = {static_cast<float>(x), static_cast<float>(y)};
+    x0 = i ? std::min(x0, x) : x, x1 = i ? std::max(x1, x) : x;
+    y0 = i ? std::min(y0, y) : y, y1 = i ? std::max(y1, y) : y;
+  }
+  // A quad wholly on the target has the same pixels wherever it lies, moved
+  // by whole pixels: kept from its top-left corner, it is found again after
+  // such a move, and copies of it share it. One the target cuts is kept where
+  // it is, for that target size.
+  at = {0, 0};
+  SDL_Rect bounds = m_Bounds;
+  if (x0 >= m_Bounds.x && y0 >= m_Bounds.y && x1 <= m_Bounds.x + m_Bounds.w && y1 <= m_Bounds.y + m_Bounds.h) {
+    at = {x0, y0};
+    for (SDL_Vertex& v : key.corners) v.position.x -= static_cast<float>(x0), v.position.y -= static_cast<float>(y0);
+    key.width = key.height = 0;
+    bounds = {0, 0, x1 - x0, y1 - y0};
   }
   const std::uint32_t hash = HashOf(key);
   if (std::uint32_t found = Find(key, hash); found != kNone) {
@@ -470,7 +487,7 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
     m_Entries[found].lastFrame = m_Frame;
     return &m_Entries[found];
   }
-  auto baked = BakeInto(image ? image->surface() : nullptr, corners, m_Bounds, m_Pixels);
+  auto baked = BakeInto(image ? image->surface() : nullptr, key.corners, bounds, m_Pixels);
   if (!baked) return nullptr;
   ++m_BakedThisFrame;
   const std::size_t pixels = m_Pixels.size();
@@ -560,18 +577,20 @@ bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const
       return false;
     if (c.a == 0) return true;
   }
-  const Baked* baked = FindOrBake(image, corners);
+  SDL_Point at;
+  const Baked* baked = FindOrBake(image, corners, at);
   if (!baked) return false;
   if (!baked->texture) return true;
   // A scratch texture may be larger than the quad.
   const SDL_Rect src{0, 0, baked->area.w, baked->area.h};
+  const SDL_Rect dst{baked->area.x + at.x, baked->area.y + at.y, baked->area.w, baked->area.h};
   if (baked->uniformAlpha >= 0) {
     if (baked->uniformAlpha > 0) {
       auto a = static_cast<std::uint8_t>(baked->uniformAlpha);
-      Copy(baked->texture, &src, baked->area, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
+      Copy(baked->texture, &src, dst, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
     }
   } else {
-    CopyAroundCore(baked->texture, src, baked->area, baked->opaque ? src : baked->opaqueCore);
+    CopyAroundCore(baked->texture, src, dst, baked->opaque ? src : baked->opaqueCore);
   }
   return true;
 }

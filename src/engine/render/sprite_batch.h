@@ -18,8 +18,11 @@
 // SDL's copies, fills and triangles, so the renderer's clip rectangle holds.
 //
 // Drawn quads are found again by a hash of what makes their pixels (the
-// image's id, the corners with their colours and texture coordinates, the
-// target's size) and compared in full on a hit. They are kept in order of
+// image's id, the corners cut to whole pixels with their colours and texture
+// coordinates; for a quad the target's edge cuts, also the target's size) and
+// compared in full on a hit. A quad wholly on the target is kept from its own
+// top-left corner, so that it is found again when it moves by whole pixels
+// and its copies elsewhere share it. They are kept in order of
 // last use; a frame touches only the entries it draws and the ones it lets go
 // (those not drawn for a while, and the least recently drawn once their
 // pixels pass the budget, a few screens' worth), so its cost follows what it
@@ -121,8 +124,10 @@ class SpriteBatch {
  private:
   struct BakeKey {
     std::uint64_t image = 0;  // the image's id; 0 for plain colour
+    // Cut to whole pixels; from the top-left of their bounds when the target
+    // does not clip them, with no target size.
     std::array<SDL_Vertex, 4> corners{};
-    int width = 0, height = 0;  // of the target, which clips the pixels
+    int width = 0, height = 0;  // of the target that clips the pixels
   };
   static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Baked {
@@ -150,7 +155,9 @@ class SpriteBatch {
   };
   // True when the quad needed no triangles (drawn another way, or invisible).
   bool TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
-  const Baked* FindOrBake(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
+  // The quad's pixels, and where to draw them: `at` plus their area.
+  const Baked* FindOrBake(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners,
+                          SDL_Point& at);
   void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color colour, SDL_BlendMode mode);
   // An unscaled, unmodulated copy whose texels inside `core` are opaque: the
   // core is copied without blending and only the frame around it blended.
