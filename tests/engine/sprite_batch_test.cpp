@@ -649,8 +649,15 @@ TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) 
 // other places share it; and one the target's edge cuts is kept apart.
 TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItNowIs) {
   auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  // A square turned by 45 degrees around (x, y), its corners well clear of
+  // whole pixels so that moves by whole pixels cut them alike whatever the
+  // rounding.
   auto at = [&](float x, float y) {
-    return [&, x, y](SpriteBatch& b) { b.AddQuad(image, TurnedSquare(x, y, 14, 20), {0, 0, 1, 1}, {255, 180, 255, 255}); };
+    return [&, x, y](SpriteBatch& b) {
+      const std::array<SDL_FPoint, 4> corners{
+          {{x - 6.7f, y + 0.4f}, {x + 0.3f, y + 7.4f}, {x + 7.3f, y + 0.4f}, {x + 0.3f, y - 6.6f}}};
+      b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 180, 255, 255});
+    };
   };
   auto freshPicture = [&](const std::function<void(SpriteBatch&)>& draw) {
     SpriteBatch fresh(m_Sdl, *m_Textures);
@@ -662,22 +669,21 @@ TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItN
     SDL_RenderFlush(m_Sdl);
     return Pixels(m_Surface);
   };
-  EXPECT_EQ(Frame(at(20.25f, 20.5f)), 1);
-  EXPECT_EQ(Frame(at(33.25f, 27.5f)), 0);
-  EXPECT_EQ(At(33, 27), PixelOf(m_Surface, 33, 27) & 0xFFFFFFu);
-  const auto moved = Pixels(m_Surface);
-  EXPECT_TRUE(moved == freshPicture(at(33.25f, 27.5f)));
+  EXPECT_EQ(Frame(at(20, 20)), 1);
+  EXPECT_EQ(Frame(at(33, 27)), 0);
   EXPECT_NE(At(33, 27), 0x282828u);
+  EXPECT_EQ(At(20, 20), 0x282828u);
+  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(at(33, 27)));
 
   auto copies = [&](SpriteBatch& b) {
-    for (float x : {10.25f, 24.25f, 38.25f, 52.25f}) at(x, 40.5f)(b);
+    for (float x : {10.0f, 24.0f, 38.0f, 52.0f}) at(x, 40)(b);
   };
   EXPECT_EQ(Frame(copies), 0);
   EXPECT_EQ(m_Batch->cachedQuads(), 1u);
   EXPECT_TRUE(Pixels(m_Surface) == freshPicture(copies));
 
   // Across the right edge: drawn clipped, kept apart from the whole one.
-  auto edge = at(60.25f, 40.5f);
+  auto edge = at(60, 40);
   EXPECT_EQ(Frame(edge), 1);
   EXPECT_EQ(m_Batch->cachedQuads(), 2u);
   EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));
