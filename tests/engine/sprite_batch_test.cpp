@@ -689,4 +689,54 @@ TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItN
   EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));
 }
 
+
+// Regression: triangles wait in the batch for the next flush, and were drawn
+// under whatever clip rectangle was set by then, not the one they were added
+// under. The layer above changes the clip between a frame's parts.
+TEST_F(SpriteBatchCacheTest, TrianglesAreDrawnUnderTheClipTheyWereAddedWith) {
+  const SDL_Rect left{0, 0, 32, 64}, right{32, 0, 32, 64};
+  // Corners of their own colour, which only triangles draw: reds, or blues.
+  auto gradient = [](float x0, float x1, bool red) {
+    auto c = [red](Uint8 g) { return red ? SDL_Color{255, g, 0, 255} : SDL_Color{0, g, 255, 255}; };
+    return std::vector<SDL_Vertex>{
+        {{x0, 8}, c(0), {0, 0}}, {{x1, 8}, c(60), {0, 0}}, {{x1, 56}, c(120), {0, 0}}, {{x0, 56}, c(30), {0, 0}}};
+  };
+  auto red = [&](int x, int y) { return (At(x, y) >> 16) == 0xFF && (At(x, y) & 0xFF) == 0; };
+  auto blue = [&](int x, int y) { return (At(x, y) >> 16) == 0 && (At(x, y) & 0xFF) == 0xFF; };
+  SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+  SDL_RenderClear(m_Sdl);
+  m_Batch->BeginFrame(64, 64);
+  SDL_RenderSetClipRect(m_Sdl, &left);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, true), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, &right);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, false), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, nullptr);
+  m_Batch->Flush();
+  SDL_RenderFlush(m_Sdl);
+  EXPECT_TRUE(red(10, 30));   // the reds, under the left half
+  EXPECT_TRUE(blue(50, 30));  // the blues, under the right half
+
+  // Flushed after the clip was changed, they keep to the one they were added with...
+  SDL_RenderClear(m_Sdl);
+  SDL_RenderSetClipRect(m_Sdl, &left);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, true), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, nullptr);
+  m_Batch->Flush();
+  SDL_RenderFlush(m_Sdl);
+  EXPECT_TRUE(red(10, 30));
+  EXPECT_EQ(At(50, 30), 0x282828u);
+  EXPECT_FALSE(SDL_RenderIsClipEnabled(m_Sdl));  // ...and the caller's clip is left as it was
+
+  SDL_RenderSetClipRect(m_Sdl, &right);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, false), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, &left);
+  m_Batch->Flush();
+  SDL_RenderFlush(m_Sdl);
+  EXPECT_TRUE(red(10, 30));
+  EXPECT_TRUE(blue(50, 30));
+  SDL_Rect now{};
+  SDL_RenderGetClipRect(m_Sdl, &now);
+  EXPECT_TRUE(SDL_RectEquals(&now, &left));
+}
+
 }  // namespace

@@ -405,10 +405,21 @@ void SpriteBatch::BeginFrame(int width, int height) {
     EvictOldest();
 }
 
+SpriteBatch::Clip SpriteBatch::CurrentClip() const {
+  Clip clip;
+  clip.enabled = SDL_RenderIsClipEnabled(m_Renderer) == SDL_TRUE;
+  if (clip.enabled) SDL_RenderGetClipRect(m_Renderer, &clip.rect);
+  return clip;
+}
+
 void SpriteBatch::UseTexture(SDL_Texture* texture) {
-  if (texture != m_Texture) {
+  // Triangles wait for the next flush: a run is cut where the texture or the
+  // clip rectangle changes, so that each is drawn under the clip it was added with.
+  const Clip clip = CurrentClip();
+  if (texture != m_Texture || !SameClip(clip, m_Clip)) {
     Flush();
     m_Texture = texture;
+    m_Clip = clip;
   }
 }
 
@@ -649,10 +660,16 @@ void SpriteBatch::Flush() {
       SDL_SetTextureAlphaMod(m_Texture, 255);
       SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_BLEND);
     }
+    // Under the clip the triangles were added with, should the caller have
+    // set another since.
+    const Clip now = CurrentClip();
+    const bool restore = !SameClip(now, m_Clip);
+    if (restore) SDL_RenderSetClipRect(m_Renderer, m_Clip.enabled ? &m_Clip.rect : nullptr);
     if (SDL_RenderGeometry(m_Renderer, m_Texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()),
                            m_Indices.data(), static_cast<int>(m_Indices.size())) != 0) {
       Log::Errorf("render: drawing failed: {}", SDL_GetError());
     }
+    if (restore) SDL_RenderSetClipRect(m_Renderer, now.enabled ? &now.rect : nullptr);
     ++m_DrawCalls;
   }
   m_Vertices.clear();

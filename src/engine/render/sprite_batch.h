@@ -136,7 +136,7 @@ class SpriteBatch {
     // Links in the order of last use; `older` also chains the free entries.
     std::uint32_t newer = kNone, older = kNone;
     SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
-    SDL_Rect area{};
+    SDL_Rect area{};                 // from the quad's top-left corner when kept from it
     bool opaque = false;
     int uniformAlpha = -1;  // drawn from a texture without alpha, at this alpha
     SDL_Rect opaqueCore{};
@@ -148,6 +148,14 @@ class SpriteBatch {
     std::uint32_t hash = 0;
     std::uint32_t entry = kNone;
   };
+  // The renderer's clip rectangle, or none.
+  struct Clip {
+    bool enabled = false;
+    SDL_Rect rect{};
+  };
+  static bool SameClip(const Clip& a, const Clip& b) {
+    return a.enabled == b.enabled && (!a.enabled || SDL_RectEquals(&a.rect, &b.rect));
+  }
   // A scratch texture that quads past the budget are drawn through.
   struct Scratch {
     SDL_Texture* texture = nullptr;
@@ -163,6 +171,7 @@ class SpriteBatch {
   // core is copied without blending and only the frame around it blended.
   void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
   void UseTexture(SDL_Texture* texture);
+  Clip CurrentClip() const;
   static std::uint32_t HashOf(const BakeKey& key);
   static bool SameKey(const BakeKey& a, const BakeKey& b);
   std::uint32_t Find(const BakeKey& key, std::uint32_t hash) const;
@@ -181,7 +190,8 @@ class SpriteBatch {
   bool m_CopyPath = false;
   SDL_Rect m_Bounds{};
   std::uint64_t m_Frame = 0;
-  SDL_Texture* m_Texture = nullptr;
+  SDL_Texture* m_Texture = nullptr;  // of the triangles waiting to be drawn
+  Clip m_Clip;                        // that they were added under
   std::vector<SDL_Vertex> m_Vertices;
   std::vector<int> m_Indices;
   // The drawn quads sit in one array, found through an index of a few bytes
