@@ -100,7 +100,8 @@ std::vector<SpriteQuad> Scatter(int count, int side, bool gradient) {
   for (int i = 0; i < count; ++i) {
     float cx = px(rng), cy = py(rng), a = turn(rng) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
     SpriteQuad q;
-    for (std::size_t k = 0; k < 4; ++k) q.corners[k] = {cx + local[k].x * c - local[k].y * s, cy + local[k].x * s + local[k].y * c};
+    for (std::size_t k = 0; k < 4; ++k)
+      q.corners[k] = {cx + local[k].x * c - local[k].y * s, cy + local[k].x * s + local[k].y * c};
     SDL_Color tint{static_cast<Uint8>(channel(rng)), static_cast<Uint8>(channel(rng)), static_cast<Uint8>(channel(rng)),
                    255};
     for (std::size_t k = 0; k < 4; ++k) {
@@ -133,7 +134,8 @@ void DrawThroughBatch(SoftwareTarget& t, const std::shared_ptr<const engine::Spr
 }
 
 // The vertices and indices of the sprites, as one SDL_RenderGeometry call takes them.
-void BuildGeometry(const std::vector<SpriteQuad>& sprites, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+void BuildGeometry(const std::vector<SpriteQuad>& sprites, std::vector<SDL_Vertex>& vertices,
+                   std::vector<int>& indices) {
   const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (const SpriteQuad& q : sprites) {
     int base = static_cast<int>(vertices.size());
@@ -171,20 +173,16 @@ void Geometry2000(benchmark::State& state, bool gradient) {
 }
 
 void BM_Batch2000GradientSprites(benchmark::State& state) { Batch2000(state, true); }
-BENCHMARK(BM_Batch2000GradientSprites)->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Batch2000GradientSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_PrebuiltGeometry2000GradientSprites(benchmark::State& state) { Geometry2000(state, true); }
-BENCHMARK(BM_PrebuiltGeometry2000GradientSprites)->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_PrebuiltGeometry2000GradientSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_Batch2000TintedSprites(benchmark::State& state) { Batch2000(state, false); }
-BENCHMARK(BM_Batch2000TintedSprites)->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Batch2000TintedSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_PrebuiltGeometry2000TintedSprites(benchmark::State& state) { Geometry2000(state, false); }
-BENCHMARK(BM_PrebuiltGeometry2000TintedSprites)->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_PrebuiltGeometry2000TintedSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Arguments: the number of sprites and their side in pixels.
 void BM_TurnedTintedSprites(benchmark::State& state) {
@@ -226,8 +224,8 @@ void BM_TurnedTintedPrebakedCopies(benchmark::State& state) {
     for (std::size_t k = 0; k < 4; ++k) corners[k] = SDL_Vertex{q.corners[k], q.colours[k], uv[k]};
     auto baked = engine::BakeQuad(image->surface(), corners, {0, 0, kWidth, kHeight});
     if (!baked || baked->pixels.empty()) continue;
-    SDL_Texture* texture = SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, baked->area.w,
-                                             baked->area.h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, baked->area.w, baked->area.h);
     SDL_UpdateTexture(texture, nullptr, baked->pixels.data(), baked->area.w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     copies.push_back({texture, baked->area});

@@ -89,7 +89,12 @@ void BM_DrawCanvasElements(benchmark::State& state) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_DrawCanvasElements)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("elements")->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_DrawCanvasElements)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("elements")
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 
 }  // namespace

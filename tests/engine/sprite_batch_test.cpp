@@ -333,8 +333,8 @@ std::shared_ptr<SpriteImage> Quarters(int side, std::uint32_t a, std::uint32_t b
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
-      static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = y < side / 2 ? (x < side / 2 ? a : b)
-                                                                                  : (x < side / 2 ? c : d);
+      static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < side / 2 ? (x < side / 2 ? a : b) : (x < side / 2 ? c : d);
   return std::make_shared<SpriteImage>(s, "quarters");
 }
 
@@ -362,8 +362,8 @@ class SpriteBatchCacheTest : public SpriteBatchTest {
 TEST_F(SpriteBatchCacheTest, AQuadFoundAgainDrawsThePixelsItWasDrawnWith) {
   auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
   auto draw = [&](SpriteBatch& b) {
-    b.AddQuad(image, TurnedSquare(20, 20, 24, 30), {0, 0, 1, 1}, {200, 255, 120, 255});    // turned and tinted
-    b.AddQuad(image, Corners(40, 4, 56, 20), {0, 0, 1, 1}, {255, 255, 255, 100});          // scaled and faded
+    b.AddQuad(image, TurnedSquare(20, 20, 24, 30), {0, 0, 1, 1}, {200, 255, 120, 255});  // turned and tinted
+    b.AddQuad(image, Corners(40, 4, 56, 20), {0, 0, 1, 1}, {255, 255, 255, 100});        // scaled and faded
     b.AddQuad(nullptr, TurnedSquare(44, 48, 14, 10), {0, 0, 1, 1}, {10, 200, 30, 255});  // a turned plain colour
   };
   EXPECT_EQ(Frame(draw), 3);
@@ -412,8 +412,9 @@ TEST_F(SpriteBatchCacheTest, PastTheBudgetEveryQuadIsDrawnAndTheKeptOnesAreFound
   auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
   auto draw = [&](SpriteBatch& b) {
     for (int i = 0; i < 6; ++i)
-      b.AddQuad(image, TurnedSquare(10.0f + 9 * static_cast<float>(i), 12.0f + 7 * static_cast<float>(i), 16,
-                                    10.0f * static_cast<float>(i + 1)),
+      b.AddQuad(image,
+                TurnedSquare(10.0f + 9 * static_cast<float>(i), 12.0f + 7 * static_cast<float>(i), 16,
+                             10.0f * static_cast<float>(i + 1)),
                 {0, 0, 1, 1}, {255, static_cast<Uint8>(100 + 20 * i), 255, 255});
   };
   Frame(draw);
@@ -475,7 +476,8 @@ TEST_F(SpriteBatchCacheTest, AnImageMadeAtAFreedImagesAddressIsNotTakenForIt) {
   auto makeAt = [](std::uint32_t colour) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, colour);
-    return std::shared_ptr<SpriteImage>(new (place) SpriteImage(s, "placed"), [](SpriteImage* p) { p->~SpriteImage(); });
+    return std::shared_ptr<SpriteImage>(new (place) SpriteImage(s, "placed"),
+                                        [](SpriteImage* p) { p->~SpriteImage(); });
   };
   const auto corners = TurnedSquare(30, 30, 20, 30);
   auto red = makeAt(0xFFFF0000u);
@@ -505,14 +507,26 @@ TEST_F(SpriteBatchCacheTest, EveryRouteKeepsToTheClipRectangleAndDrawsTheSamePix
     std::function<void(SpriteBatch&)> draw;
   };
   const std::vector<Case> cases = {
-      {"a straight copy", [&](SpriteBatch& b) { b.AddQuad(opaque, Corners(20, 20, 36, 36), {0, 0, 1, 1}, {255, 255, 255, 255}); }},
+      {"a straight copy",
+       [&](SpriteBatch& b) {
+         b.AddQuad(opaque, Corners(20, 20, 36, 36), {0, 0, 1, 1}, {255, 255, 255, 255});
+       }},
       {"a copy around an opaque core",
-       [&](SpriteBatch& b) { b.AddQuad(soft, Corners(18, 18, 42, 42), {0, 0, 1, 1}, {255, 255, 255, 255}); }},
+       [&](SpriteBatch& b) {
+         b.AddQuad(soft, Corners(18, 18, 42, 42), {0, 0, 1, 1}, {255, 255, 255, 255});
+       }},
       {"a turned quad drawn into its own pixels",
-       [&](SpriteBatch& b) { b.AddQuad(opaque, TurnedSquare(30, 30, 26, 35), {0, 0, 1, 1}, {255, 200, 255, 255}); }},
+       [&](SpriteBatch& b) {
+         b.AddQuad(opaque, TurnedSquare(30, 30, 26, 35), {0, 0, 1, 1}, {255, 200, 255, 255});
+       }},
       {"a faded quad copied at one alpha",
-       [&](SpriteBatch& b) { b.AddQuad(opaque, Corners(14, 14, 46, 46), {0, 0, 1, 1}, {255, 255, 255, 150}); }},
-      {"a plain colour filled", [&](SpriteBatch& b) { b.AddQuad(nullptr, Corners(16, 16, 44, 44), {0, 0, 1, 1}, {0, 90, 200, 255}); }},
+       [&](SpriteBatch& b) {
+         b.AddQuad(opaque, Corners(14, 14, 46, 46), {0, 0, 1, 1}, {255, 255, 255, 150});
+       }},
+      {"a plain colour filled",
+       [&](SpriteBatch& b) {
+         b.AddQuad(nullptr, Corners(16, 16, 44, 44), {0, 0, 1, 1}, {0, 90, 200, 255});
+       }},
       {"triangles",
        [&](SpriteBatch& b) {
          b.AddTriangles(opaque,
@@ -561,7 +575,6 @@ TEST_F(SpriteBatchCacheTest, EveryRouteKeepsToTheClipRectangleAndDrawsTheSamePix
   }
 }
 
-
 // Regression: corners cut to whole pixels seldom leave a turned quad an exact
 // parallelogram, and such quads went to SDL's triangles, far slower than a
 // copy, by chance of their position. Drawn from its own pixels, the quad
@@ -593,7 +606,6 @@ TEST_F(SpriteBatchCacheTest, ATurnedQuadNoLongerAParallelogramOnceCutIsStillDraw
   EXPECT_GT(drawn, 37 * 37 * 9 / 10);
   EXPECT_LE(differ, 4) << "of " << drawn;
 }
-
 
 // Quads coming and going in numbers, past the budget now and then: whatever
 // the cache keeps or lets go, a quad is either found with its own pixels or
@@ -643,7 +655,6 @@ TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) 
   EXPECT_TRUE(evicted);
 }
 
-
 // A quad wholly on the target is kept from its own top-left corner: moved by
 // whole pixels it is found again, drawn at its new place; copies of it at
 // other places share it; and one the target's edge cuts is kept apart.
@@ -688,7 +699,6 @@ TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItN
   EXPECT_EQ(m_Batch->cachedQuads(), 2u);
   EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));
 }
-
 
 // Regression: triangles wait in the batch for the next flush, and were drawn
 // under whatever clip rectangle was set by then, not the one they were added

@@ -196,9 +196,7 @@ std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SD
   // The texel column or row under a texture coordinate, clamped to the
   // image: the same as clamping its floor, without the library call (a
   // negative value truncates to 0 or below and is clamped to 0 either way).
-  auto texelAt = [](double scaled, int size) {
-    return scaled <= 0 ? 0 : std::min(static_cast<int>(scaled), size - 1);
-  };
+  auto texelAt = [](double scaled, int size) { return scaled <= 0 ? 0 : std::min(static_cast<int>(scaled), size - 1); };
   // Modulation as SDL does it: channel * colour / 255.
   auto mod = [](std::uint32_t channel, std::uint32_t by) { return channel * by / 255; };
   bool opaque = true, covered = true;
@@ -240,7 +238,8 @@ std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SD
   }
   out.opaque = opaque;
   out.uniformAlpha = covered && alpha >= 0 ? alpha : -1;
-  if (!opaque && out.uniformAlpha < 0) out.opaqueCore = FindOpaqueCore(pixels.data(), out.area.w, out.area.h, out.area.w);
+  if (!opaque && out.uniformAlpha < 0)
+    out.opaqueCore = FindOpaqueCore(pixels.data(), out.area.w, out.area.h, out.area.w);
   return out;
 }
 
@@ -277,8 +276,8 @@ std::uint32_t SpriteBatch::HashOf(const BakeKey& k) {
   for (const SDL_Vertex& v : k.corners) {
     h = Mix(h, Bits(v.position.x) << 32 | Bits(v.position.y));
     h = Mix(h, Bits(v.tex_coord.x) << 32 | Bits(v.tex_coord.y));
-    h = Mix(h, std::uint64_t{v.color.r} << 24 | std::uint64_t{v.color.g} << 16 | std::uint64_t{v.color.b} << 8 |
-                   v.color.a);
+    h = Mix(
+        h, std::uint64_t{v.color.r} << 24 | std::uint64_t{v.color.g} << 16 | std::uint64_t{v.color.b} << 8 | v.color.a);
   }
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
@@ -400,8 +399,7 @@ void SpriteBatch::BeginFrame(int width, int height) {
   // The least recently drawn are at the back: only the entries let go are
   // looked at. The quads of a freed image are never drawn again and go this
   // way too.
-  while (m_Oldest != kNone &&
-         (m_Entries[m_Oldest].lastFrame + kKeepFrames < m_Frame || m_CachedPixels > m_Budget))
+  while (m_Oldest != kNone && (m_Entries[m_Oldest].lastFrame + kKeepFrames < m_Frame || m_CachedPixels > m_Budget))
     EvictOldest();
 }
 
@@ -520,8 +518,8 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
     // Without an alpha channel SDL blends at one alpha far faster than per pixel.
     Uint32 format = baked->uniformAlpha >= 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     const int w = baked->area.w, h = baked->area.h;
-    SDL_Texture* texture = keep ? SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, w, h)
-                                : ScratchTexture(format, w, h);
+    SDL_Texture* texture =
+        keep ? SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, w, h) : ScratchTexture(format, w, h);
     // SDL finishes the draws queued from a scratch texture before it takes
     // the new pixels.
     const SDL_Rect region{0, 0, w, h};

@@ -6,29 +6,32 @@
 //    from its texture (without blending when texture and colour are opaque);
 //  - any other quad that is a parallelogram (turned, scaled, mirrored, tinted,
 //    faded, or a plain colour that is not opaque) is drawn once into pixels
-//    of its own, cached while it keeps being drawn the same, and copied
-//    unscaled from there (one alpha over the whole quad, as a fading plain
-//    colour has, goes through SDL's fast constant-alpha blend);
+//    of its own (over the pixels its corners cover once cut to whole
+//    pixels, as SDL's triangles would cover them), cached while it keeps
+//    being drawn the same, and copied unscaled from there (one alpha over the
+//    whole quad, as a fading plain colour has, goes through SDL's fast
+//    constant-alpha blend);
 //  - a block of opaque texels in the middle of a copy is copied without
 //    blending, and only the frame around it blended;
 //  - everything else goes through SDL_RenderGeometry, one call per run of
 //    triangles that share a texture.
 // Hardware renderers draw every triangle through SDL_RenderGeometry.
 // The drawing order is kept whatever the route, and every route draws through
-// SDL's copies, fills and triangles, so the renderer's clip rectangle holds.
+// SDL's copies, fills and triangles, so the renderer's clip rectangle holds
+// (triangles waiting for a flush keep the one they were added under).
 //
-// Drawn quads are found again by a hash of what makes their pixels (the
-// image's id, the corners cut to whole pixels with their colours and texture
+// Drawn quads are found again by a hash of what makes their pixels (the image's
+// id, the corners cut to whole pixels with their colours and texture
 // coordinates; for a quad the target's edge cuts, also the target's size) and
 // compared in full on a hit. A quad wholly on the target is kept from its own
-// top-left corner, so that it is found again when it moves by whole pixels
-// and its copies elsewhere share it. They are kept in order of
-// last use; a frame touches only the entries it draws and the ones it lets go
-// (those not drawn for a while, and the least recently drawn once their
-// pixels pass the budget, a few screens' worth), so its cost follows what it
-// draws, not what is cached. Quads drawn in the current frame are never let go
-// to make room: past the budget a quad is drawn into scratch pixels each
-// frame instead of being kept, and what is kept keeps being found.
+// top-left corner, so that it is found again when it moves by whole pixels and
+// its copies elsewhere share it. They are kept in order of last use; a frame
+// touches only the entries it draws and the ones it lets go (those not drawn
+// for a while, and the least recently drawn once their pixels pass the budget,
+// a few screens' worth), so its cost follows what it draws, not what is cached.
+// Quads drawn in the current frame are never let go to make room: past the
+// budget a quad is drawn into scratch pixels each frame instead of being kept,
+// and what is kept keeps being found.
 
 #include <SDL.h>
 
@@ -77,9 +80,10 @@ struct BakedQuad {
 // Draws the parallelogram `corners` (target pixels, in order around it; cut
 // to whole pixels as BlitForQuad does) of `image` (an ARGB8888 surface; null
 // for plain white) tinted by the corners' colour: at each pixel whose centre
-// lies inside, the texel under that centre times the colour. Clipped to
-// `bounds`. Nothing when the corners are no parallelogram in place or in
-// texture, or differ in colour.
+// lies inside the cut corners, the texel under that centre times the colour,
+// the texture laid along the edges from the first corner. Clipped to
+// `bounds`. Nothing when the corners are no parallelogram in texture, or in
+// place by more than cutting explains, or differ in colour.
 std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds);
 
 class SpriteBatch {
@@ -191,7 +195,7 @@ class SpriteBatch {
   SDL_Rect m_Bounds{};
   std::uint64_t m_Frame = 0;
   SDL_Texture* m_Texture = nullptr;  // of the triangles waiting to be drawn
-  Clip m_Clip;                        // that they were added under
+  Clip m_Clip;                       // that they were added under
   std::vector<SDL_Vertex> m_Vertices;
   std::vector<int> m_Indices;
   // The drawn quads sit in one array, found through an index of a few bytes
@@ -205,8 +209,8 @@ class SpriteBatch {
   std::size_t m_Budget = 0;
   std::size_t m_BudgetOverride = 0;
   std::vector<std::uint32_t> m_Pixels;  // where quads are drawn before they become textures
-  Baked m_Uncached;                      // the last quad drawn past the budget
-  Scratch m_Scratch[2];                  // with and without alpha
+  Baked m_Uncached;                     // the last quad drawn past the budget
+  Scratch m_Scratch[2];                 // with and without alpha
   int m_DrawCalls = 0;
   int m_Copies = 0;
   int m_BakedThisFrame = 0;
