@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <new>
+#include <random>
+#include <vector>
 
 #include "engine/render/sprite.h"
 
@@ -311,6 +315,438 @@ TEST_F(SpriteBatchTest, TrianglesAndCopiesKeepTheirOrder) {
   EXPECT_EQ(At(1, 1), 0x0000FFu);  // the last triangle over the copy
   EXPECT_EQ(At(20, 2), 0x0000FFu);
   EXPECT_EQ(At(0, 20), 0x00FF00u);
+}
+
+// ---- the cache of drawn quads ------------------------------------------------------
+
+// The target's pixels, to compare whole pictures.
+std::vector<std::uint32_t> Pixels(const SDL_Surface* s) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) out.push_back(PixelOf(s, x, y));
+  return out;
+}
+
+// A `side` x `side` image of one colour per quarter, so that a turn or a
+// mirror shows.
+std::shared_ptr<SpriteImage> Quarters(int side, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < side / 2 ? (x < side / 2 ? a : b) : (x < side / 2 ? c : d);
+  return std::make_shared<SpriteImage>(s, "quarters");
+}
+
+// The corners of a square of `side` around (cx, cy) turned by `degrees`, as AddQuad takes them.
+std::array<SDL_FPoint, 4> TurnedSquare(float cx, float cy, float side, float degrees) {
+  auto q = Turned(Upright(cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2), degrees, cx, cy);
+  return {q[0].position, q[1].position, q[2].position, q[3].position};
+}
+
+class SpriteBatchCacheTest : public SpriteBatchTest {
+ protected:
+  // One frame: clear, `draw`, flush; the quads drawn into new pixels.
+  template <typename F>
+  int Frame(F&& draw) {
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    m_Batch->BeginFrame(64, 64);
+    draw(*m_Batch);
+    m_Batch->Flush();
+    SDL_RenderFlush(m_Sdl);
+    return m_Batch->baked();
+  }
+};
+
+TEST_F(SpriteBatchCacheTest, AQuadFoundAgainDrawsThePixelsItWasDrawnWith) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  auto draw = [&](SpriteBatch& b) {
+    b.AddQuad(image, TurnedSquare(20, 20, 24, 30), {0, 0, 1, 1}, {200, 255, 120, 255});  // turned and tinted
+    b.AddQuad(image, Corners(40, 4, 56, 20), {0, 0, 1, 1}, {255, 255, 255, 100});        // scaled and faded
+    b.AddQuad(nullptr, TurnedSquare(44, 48, 14, 10), {0, 0, 1, 1}, {10, 200, 30, 255});  // a turned plain colour
+  };
+  EXPECT_EQ(Frame(draw), 3);
+  const auto first = Pixels(m_Surface);
+  EXPECT_EQ(Frame(draw), 0);
+  EXPECT_EQ(m_Batch->cachedQuads(), 3u);
+  EXPECT_EQ(Pixels(m_Surface), first);
+}
+
+TEST_F(SpriteBatchCacheTest, AnyChangeToWhatMakesTheQuadsPixelsIsANewQuad) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  auto other = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);  // the same pixels, another image
+  struct Case {
+    const char* what;
+    std::shared_ptr<SpriteImage> image;
+    std::array<SDL_FPoint, 4> corners;
+    Rect uv;
+    SDL_Color colour;
+  };
+  const auto corners = TurnedSquare(30, 30, 20, 25);
+  auto stretched = corners;  // still a parallelogram
+  stretched[1].x += 1, stretched[2].x += 1;
+  auto nudged = corners;  // by less than a pixel: the same pixels
+  for (auto& p : nudged) p.x = std::floor(p.x) + 0.5f;
+  ASSERT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, nudged, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 0);
+  const Case cases[] = {
+      {"another tint", image, corners, {0, 0, 1, 1}, {255, 250, 255, 255}},
+      {"another alpha", image, corners, {0, 0, 1, 1}, {255, 255, 255, 254}},
+      {"two corners moved", image, stretched, {0, 0, 1, 1}, {255, 255, 255, 255}},
+      // Moved by half a pixel, its corners are cut into another shape.
+      {"moved by half a pixel", image, TurnedSquare(30.5f, 30, 20, 25), {0, 0, 1, 1}, {255, 255, 255, 255}},
+      {"another part of the picture", image, corners, {0, 0, 0.5f, 1}, {255, 255, 255, 255}},
+      {"another picture", other, corners, {0, 0, 1, 1}, {255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto base = [&](SpriteBatch& b) { b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); };
+    Frame(base);
+    ASSERT_EQ(Frame(base), 0);
+    EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(c.image, c.corners, c.uv, c.colour); }), 1);
+  }
+}
+
+TEST_F(SpriteBatchCacheTest, PastTheBudgetEveryQuadIsDrawnAndTheKeptOnesAreFoundAgain) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  auto draw = [&](SpriteBatch& b) {
+    for (int i = 0; i < 6; ++i)
+      b.AddQuad(image,
+                TurnedSquare(10.0f + 9 * static_cast<float>(i), 12.0f + 7 * static_cast<float>(i), 16,
+                             10.0f * static_cast<float>(i + 1)),
+                {0, 0, 1, 1}, {255, static_cast<Uint8>(100 + 20 * i), 255, 255});
+  };
+  Frame(draw);
+  const auto expected = Pixels(m_Surface);
+  const std::size_t oneQuad = m_Batch->cachedPixels() / 6;
+
+  SpriteBatch small(m_Sdl, *m_Textures);
+  small.SetPixelBudget(oneQuad * 5 / 2);
+  auto drawSmall = [&] {
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    small.BeginFrame(64, 64);
+    draw(small);
+    small.Flush();
+    SDL_RenderFlush(m_Sdl);
+  };
+  drawSmall();
+  EXPECT_EQ(small.baked(), 6);
+  const int uncached = small.uncached();
+  EXPECT_GE(uncached, 3);
+  EXPECT_LE(small.cachedPixels(), small.pixelBudget());
+  EXPECT_EQ(Pixels(m_Surface), expected);
+  for (int frame = 0; frame < 3; ++frame) {
+    drawSmall();
+    // The quads kept are found again; only the others are drawn afresh.
+    EXPECT_EQ(small.baked(), uncached);
+    EXPECT_EQ(small.uncached(), uncached);
+    EXPECT_EQ(Pixels(m_Surface), expected);
+  }
+}
+
+TEST_F(SpriteBatchCacheTest, TheQuadDrawnLeastRecentlyMakesRoomFirst) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  // Of one size, told apart by their tint.
+  auto quad = [&](float x) {
+    return [&, x](SpriteBatch& b) {
+      b.AddQuad(image, TurnedSquare(x, 30, 16, 30), {0, 0, 1, 1}, {255, static_cast<Uint8>(x), 255, 255});
+    };
+  };
+  Frame(quad(12));
+  const std::size_t oneQuad = m_Batch->cachedPixels();
+  m_Batch->SetPixelBudget(oneQuad * 2);
+  Frame([&](SpriteBatch& b) {
+    quad(12)(b);  // A, found
+    quad(32)(b);  // B, kept beside A
+  });
+  EXPECT_EQ(m_Batch->cachedQuads(), 2u);
+  EXPECT_EQ(Frame(quad(12)), 0);  // A drawn again: B is now the least recent
+  EXPECT_EQ(Frame(quad(52)), 1);  // C makes room
+  EXPECT_EQ(Frame(quad(12)), 0);  // A stayed, though it was kept before B
+  EXPECT_EQ(Frame(quad(32)), 1);  // B went
+  EXPECT_LE(m_Batch->cachedPixels(), oneQuad * 2);
+}
+
+// Regression: drawn quads were told apart by the image's address, so a
+// picture made where a freed one had lived was drawn with the old pixels.
+TEST_F(SpriteBatchCacheTest, AnImageMadeAtAFreedImagesAddressIsNotTakenForIt) {
+  alignas(SpriteImage) static unsigned char place[sizeof(SpriteImage)];
+  auto makeAt = [](std::uint32_t colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, colour);
+    return std::shared_ptr<SpriteImage>(new (place) SpriteImage(s, "placed"),
+                                        [](SpriteImage* p) { p->~SpriteImage(); });
+  };
+  const auto corners = TurnedSquare(30, 30, 20, 30);
+  auto red = makeAt(0xFFFF0000u);
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(red, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  EXPECT_EQ(At(30, 30), 0xFF0000u);
+  red.reset();
+  auto blue = makeAt(0xFF0000FFu);
+  ASSERT_EQ(static_cast<void*>(blue.get()), static_cast<void*>(place));
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(blue, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  EXPECT_EQ(At(30, 30), 0x0000FFu);
+}
+
+// Every route draws through SDL, which keeps to the renderer's clip
+// rectangle: inside it the pixels are those of an unclipped draw, outside
+// the target is left as it was. The layer above redraws parts of the screen
+// this way.
+TEST_F(SpriteBatchCacheTest, EveryRouteKeepsToTheClipRectangleAndDrawsTheSamePixelsInside) {
+  auto opaque = Quarters(16, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+  // An opaque middle in a transparent frame.
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_ARGB8888);
+  const SDL_Rect inner{2, 2, 20, 20};
+  SDL_FillRect(frame, &inner, 0xFFC08040u);
+  auto soft = std::make_shared<SpriteImage>(frame, "soft");
+  ASSERT_FALSE(SDL_RectEmpty(&soft->opaqueCore()));
+  struct Case {
+    const char* what;
+    std::function<void(SpriteBatch&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"a straight copy",
+       [&](SpriteBatch& b) {
+         b.AddQuad(opaque, Corners(20, 20, 36, 36), {0, 0, 1, 1}, {255, 255, 255, 255});
+       }},
+      {"a copy around an opaque core",
+       [&](SpriteBatch& b) {
+         b.AddQuad(soft, Corners(18, 18, 42, 42), {0, 0, 1, 1}, {255, 255, 255, 255});
+       }},
+      {"a turned quad drawn into its own pixels",
+       [&](SpriteBatch& b) {
+         b.AddQuad(opaque, TurnedSquare(30, 30, 26, 35), {0, 0, 1, 1}, {255, 200, 255, 255});
+       }},
+      {"a faded quad copied at one alpha",
+       [&](SpriteBatch& b) {
+         b.AddQuad(opaque, Corners(14, 14, 46, 46), {0, 0, 1, 1}, {255, 255, 255, 150});
+       }},
+      {"a plain colour filled",
+       [&](SpriteBatch& b) {
+         b.AddQuad(nullptr, Corners(16, 16, 44, 44), {0, 0, 1, 1}, {0, 90, 200, 255});
+       }},
+      {"triangles",
+       [&](SpriteBatch& b) {
+         b.AddTriangles(opaque,
+                        {{{14, 14}, {255, 0, 0, 255}, {0, 0}},
+                         {{46, 16}, {0, 255, 0, 255}, {1, 0}},
+                         {{44, 46}, {0, 0, 255, 255}, {1, 1}},
+                         {{16, 44}, {255, 255, 0, 200}, {0, 1}}},
+                        {0, 1, 2, 0, 2, 3});
+       }},
+      {"a quad past the budget, from scratch pixels",
+       [&](SpriteBatch& b) {
+         b.SetPixelBudget(1);
+         b.AddQuad(opaque, TurnedSquare(30, 30, 26, 20), {0, 0, 1, 1}, {180, 255, 255, 255});
+       }},
+  };
+  const SDL_Rect clip{24, 10, 14, 30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_Batch->SetPixelBudget(0);
+    SDL_RenderSetClipRect(m_Sdl, nullptr);
+    Frame(c.draw);
+    const auto whole = Pixels(m_Surface);
+    SDL_RenderSetClipRect(m_Sdl, nullptr);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    SDL_RenderSetClipRect(m_Sdl, &clip);
+    m_Batch->BeginFrame(64, 64);
+    c.draw(*m_Batch);
+    m_Batch->Flush();
+    SDL_RenderFlush(m_Sdl);
+    SDL_RenderSetClipRect(m_Sdl, nullptr);
+    int inside = 0, changedInside = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const SDL_Point p{x, y};
+        const std::uint32_t got = PixelOf(m_Surface, x, y), full = whole[static_cast<std::size_t>(y * 64 + x)];
+        if (SDL_PointInRect(&p, &clip)) {
+          ++inside;
+          if (full != 0xFF282828u) ++changedInside;
+          ASSERT_EQ(got, full) << "inside the clip at " << x << "," << y;
+        } else {
+          ASSERT_EQ(got, 0xFF282828u) << "outside the clip at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(changedInside, inside / 4);  // the quad does reach into the clip
+  }
+}
+
+// Regression: corners cut to whole pixels seldom leave a turned quad an exact
+// parallelogram, and such quads went to SDL's triangles, far slower than a
+// copy, by chance of their position. Drawn from its own pixels, the quad
+// covers what SDL's triangles cover (here to the pixel; a few pixels of the
+// outline are allowed to go either way).
+TEST_F(SpriteBatchCacheTest, ATurnedQuadNoLongerAParallelogramOnceCutIsStillDrawnFromItsOwnPixels) {
+  const auto corners = TurnedSquare(30.2f, 31.7f, 37, 17);
+  float cut[4][2];
+  for (int i = 0; i < 4; ++i) cut[i][0] = std::trunc(corners[i].x), cut[i][1] = std::trunc(corners[i].y);
+  ASSERT_NE(cut[0][0] + cut[2][0], cut[1][0] + cut[3][0]);  // the case at hand
+  const SDL_Color colour{30, 200, 90, 255};
+  EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(nullptr, corners, {0, 0, 1, 1}, colour); }), 1);
+  EXPECT_EQ(m_Batch->drawCalls(), m_Batch->copies());
+  const auto baked = Pixels(m_Surface);
+
+  SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+  SDL_RenderClear(m_Sdl);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[static_cast<std::size_t>(i)], colour, {0, 0}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(SDL_RenderGeometry(m_Sdl, nullptr, v, 4, indices, 6), 0);
+  SDL_RenderFlush(m_Sdl);
+  const auto triangles = Pixels(m_Surface);
+  int drawn = 0, differ = 0;
+  for (std::size_t i = 0; i < baked.size(); ++i) {
+    drawn += triangles[i] != 0xFF282828u;
+    differ += baked[i] != triangles[i];
+  }
+  EXPECT_GT(drawn, 37 * 37 * 9 / 10);
+  EXPECT_LE(differ, 4) << "of " << drawn;
+}
+
+// Quads coming and going in numbers, past the budget now and then: whatever
+// the cache keeps or lets go, a quad is either found with its own pixels or
+// drawn afresh, and a frame drawn again at once is all found.
+TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  std::vector<std::function<void(SpriteBatch&)>> quads;
+  for (int i = 0; i < 150; ++i) {
+    const float x = 6.0f + static_cast<float>(i % 13) * 4.3f, y = 6.0f + static_cast<float>(i / 13) * 4.7f;
+    const SDL_Color tint{static_cast<Uint8>(105 + i), 255, static_cast<Uint8>(255 - i), 255};
+    quads.push_back([&, x, y, tint, i](SpriteBatch& b) {
+      b.AddQuad(image, TurnedSquare(x, y, 8, 7.0f * static_cast<float>(i % 11)), {0, 0, 1, 1}, tint);
+    });
+  }
+  // Room for any 30 of them (none covers more than 13 x 13 pixels), a fifth of all.
+  m_Batch->SetPixelBudget(30 * 13 * 13);
+  std::mt19937 rng(5);
+  std::size_t cachedBefore = 0;
+  bool evicted = false;
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < quads.size(); ++i)
+      if (rng() % 5 == 0) shown.push_back(i);
+    shown.resize(std::min<std::size_t>(shown.size(), 30));
+    auto draw = [&](SpriteBatch& b) {
+      for (std::size_t i : shown) quads[i](b);
+    };
+    // The picture of a batch that has never drawn anything.
+    SpriteBatch fresh(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    fresh.BeginFrame(64, 64);
+    draw(fresh);
+    fresh.Flush();
+    SDL_RenderFlush(m_Sdl);
+    const auto expected = Pixels(m_Surface);
+
+    Frame(draw);
+    ASSERT_TRUE(Pixels(m_Surface) == expected);
+    ASSERT_EQ(Frame(draw), 0);
+    ASSERT_TRUE(Pixels(m_Surface) == expected);
+    ASSERT_LE(m_Batch->cachedPixels(), m_Batch->pixelBudget());
+    evicted = evicted || m_Batch->cachedQuads() < cachedBefore + shown.size();
+    cachedBefore = m_Batch->cachedQuads();
+  }
+  EXPECT_TRUE(evicted);
+}
+
+// A quad wholly on the target is kept from its own top-left corner: moved by
+// whole pixels it is found again, drawn at its new place; copies of it at
+// other places share it; and one the target's edge cuts is kept apart.
+TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItNowIs) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  // A square turned by 45 degrees around (x, y), its corners well clear of
+  // whole pixels so that moves by whole pixels cut them alike whatever the
+  // rounding.
+  auto at = [&](float x, float y) {
+    return [&, x, y](SpriteBatch& b) {
+      const std::array<SDL_FPoint, 4> corners{
+          {{x - 6.7f, y + 0.4f}, {x + 0.3f, y + 7.4f}, {x + 7.3f, y + 0.4f}, {x + 0.3f, y - 6.6f}}};
+      b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 180, 255, 255});
+    };
+  };
+  auto freshPicture = [&](const std::function<void(SpriteBatch&)>& draw) {
+    SpriteBatch fresh(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    fresh.BeginFrame(64, 64);
+    draw(fresh);
+    fresh.Flush();
+    SDL_RenderFlush(m_Sdl);
+    return Pixels(m_Surface);
+  };
+  EXPECT_EQ(Frame(at(20, 20)), 1);
+  EXPECT_EQ(Frame(at(33, 27)), 0);
+  EXPECT_NE(At(33, 27), 0x282828u);
+  EXPECT_EQ(At(20, 20), 0x282828u);
+  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(at(33, 27)));
+
+  auto copies = [&](SpriteBatch& b) {
+    for (float x : {10.0f, 24.0f, 38.0f, 52.0f}) at(x, 40)(b);
+  };
+  EXPECT_EQ(Frame(copies), 0);
+  EXPECT_EQ(m_Batch->cachedQuads(), 1u);
+  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(copies));
+
+  // Across the right edge: drawn clipped, kept apart from the whole one.
+  auto edge = at(60, 40);
+  EXPECT_EQ(Frame(edge), 1);
+  EXPECT_EQ(m_Batch->cachedQuads(), 2u);
+  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));
+}
+
+// Regression: triangles wait in the batch for the next flush, and were drawn
+// under whatever clip rectangle was set by then, not the one they were added
+// under. The layer above changes the clip between a frame's parts.
+TEST_F(SpriteBatchCacheTest, TrianglesAreDrawnUnderTheClipTheyWereAddedWith) {
+  const SDL_Rect left{0, 0, 32, 64}, right{32, 0, 32, 64};
+  // Corners of their own colour, which only triangles draw: reds, or blues.
+  auto gradient = [](float x0, float x1, bool red) {
+    auto c = [red](Uint8 g) { return red ? SDL_Color{255, g, 0, 255} : SDL_Color{0, g, 255, 255}; };
+    return std::vector<SDL_Vertex>{
+        {{x0, 8}, c(0), {0, 0}}, {{x1, 8}, c(60), {0, 0}}, {{x1, 56}, c(120), {0, 0}}, {{x0, 56}, c(30), {0, 0}}};
+  };
+  auto red = [&](int x, int y) { return (At(x, y) >> 16) == 0xFF && (At(x, y) & 0xFF) == 0; };
+  auto blue = [&](int x, int y) { return (At(x, y) >> 16) == 0 && (At(x, y) & 0xFF) == 0xFF; };
+  SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+  SDL_RenderClear(m_Sdl);
+  m_Batch->BeginFrame(64, 64);
+  SDL_RenderSetClipRect(m_Sdl, &left);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, true), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, &right);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, false), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, nullptr);
+  m_Batch->Flush();
+  SDL_RenderFlush(m_Sdl);
+  EXPECT_TRUE(red(10, 30));   // the reds, under the left half
+  EXPECT_TRUE(blue(50, 30));  // the blues, under the right half
+
+  // Flushed after the clip was changed, they keep to the one they were added with...
+  SDL_RenderClear(m_Sdl);
+  SDL_RenderSetClipRect(m_Sdl, &left);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, true), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, nullptr);
+  m_Batch->Flush();
+  SDL_RenderFlush(m_Sdl);
+  EXPECT_TRUE(red(10, 30));
+  EXPECT_EQ(At(50, 30), 0x282828u);
+  EXPECT_FALSE(SDL_RenderIsClipEnabled(m_Sdl));  // ...and the caller's clip is left as it was
+
+  SDL_RenderSetClipRect(m_Sdl, &right);
+  m_Batch->AddTriangles(nullptr, gradient(4, 60, false), {0, 1, 2, 0, 2, 3});
+  SDL_RenderSetClipRect(m_Sdl, &left);
+  m_Batch->Flush();
+  SDL_RenderFlush(m_Sdl);
+  EXPECT_TRUE(red(10, 30));
+  EXPECT_TRUE(blue(50, 30));
+  SDL_Rect now{};
+  SDL_RenderGetClipRect(m_Sdl, &now);
+  EXPECT_TRUE(SDL_RectEquals(&now, &left));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 //   {"pivot": [x, y], "pixelsPerUnit": 100, "rect": [x, y, width, height]}
 // (vectors also as {"x": .., "y": ..}, the rect also as {"x", "y", "width", "height"}).
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,8 +72,18 @@ class SpriteImage {
   // textures use), which may be copied without blending; empty when there is
   // none worth copying apart.
   const SDL_Rect& opaqueCore() const { return m_OpaqueCore; }
+  // Never shared by two images of one process (counted from 1), unlike the
+  // address, which a new image may take over from a freed one: caches of
+  // what was drawn from an image key by this.
+  std::uint64_t id() const { return m_Id; }
 
  private:
+  static std::uint64_t NextId() {
+    static std::atomic<std::uint64_t> s_Next{0};
+    return s_Next.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
+  std::uint64_t m_Id = NextId();
   SDL_Surface* m_Surface = nullptr;
   std::string m_Source;
   bool m_Opaque = false;

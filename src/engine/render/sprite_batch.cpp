@@ -1,6 +1,7 @@
 #include "engine/render/sprite_batch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -15,10 +16,13 @@ namespace {
 // Corners this close (in pixels) count as lying on one edge.
 constexpr float kEdge = 1e-3f;
 constexpr float kTexel = 1e-6f;
-// Drawn quads unused for this many frames are freed...
+// How far (in pixels) cutting the corners to whole pixels may move the sums
+// of opposite corners of a parallelogram apart: each corner moves by less
+// than one, towards zero, so by one at most, or three for a quad across an
+// axis.
+constexpr float kCutSlack = 3;
+// Drawn quads unused for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 30;
-// ...and the oldest go first once they hold more pixels than this.
-constexpr std::size_t kPixelBudget = std::size_t{8} << 20;
 
 bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -35,7 +39,8 @@ bool Finite(const SDL_Vertex& v) {
 // SDL's software triangles cut their corners to whole pixels (towards zero);
 // every route does the same, so that neighbours drawn by different routes
 // meet without a seam.
-int PixelAt(float p) { return static_cast<int>(p); }
+// Kept within int's range (a quad that far out is clipped away anyway).
+int PixelAt(float p) { return static_cast<int>(std::clamp(p, -1e9f, 1e9f)); }
 
 // The four corners of two triangles that share a diagonal (so that together
 // they fill the quad once), in order around the quad.
@@ -113,7 +118,20 @@ SDL_BlendMode BlendModeFor(bool opaqueTexture, std::uint8_t alpha) {
   return opaqueTexture && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds) {
+namespace {
+
+// What BakeQuad finds besides the pixels.
+struct BakeResult {
+  SDL_Rect area{};
+  bool opaque = false;
+  int uniformAlpha = -1;
+  SDL_Rect opaqueCore{};
+};
+
+// BakeQuad into `pixels` (resized to the area), so that the batch reuses one
+// buffer for every quad it draws.
+std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds,
+                                   std::vector<std::uint32_t>& pixels) {
   std::array<SDL_Vertex, 4> c = corners;
   for (SDL_Vertex& v : c) {
     if (!Finite(v)) return std::nullopt;
@@ -123,8 +141,12 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
     return std::nullopt;
   for (const SDL_Vertex& v : c)
     if (!SameColour(v.color, c[0].color)) return std::nullopt;
-  auto near = [](float a, float b) { return std::fabs(a - b) <= kEdge * std::max(1.0f, std::fabs(a)); };
-  // Opposite corners share their midpoint, in place and in texture.
+  // Opposite corners share their midpoint, in place and in texture. In place
+  // the corners have been cut to whole pixels, which moves each by less than
+  // one: a turned parallelogram seldom stays one exactly, and is drawn over
+  // the pixels of its cut corners (as SDL's triangles would cover them) with
+  // the texture laid along its first two edges.
+  auto near = [](float a, float b) { return std::fabs(a - b) <= kCutSlack; };
   if (!near(c[0].position.x + c[2].position.x, c[1].position.x + c[3].position.x) ||
       !near(c[0].position.y + c[2].position.y, c[1].position.y + c[3].position.y) ||
       std::fabs(c[0].tex_coord.x + c[2].tex_coord.x - c[1].tex_coord.x - c[3].tex_coord.x) > kTexel * 4 ||
@@ -143,18 +165,38 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   }
   int px0 = std::max(PixelAt(x0), bounds.x), px1 = std::min(PixelAt(x1), bounds.x + bounds.w);
   int py0 = std::max(PixelAt(y0), bounds.y), py1 = std::min(PixelAt(y1), bounds.y + bounds.h);
-  BakedQuad out;
+  BakeResult out;
   out.area = {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
+  pixels.clear();
   if (out.area.w == 0 || out.area.h == 0) return out;
-  out.pixels.assign(static_cast<std::size_t>(out.area.w) * static_cast<std::size_t>(out.area.h), 0);
+  pixels.resize(static_cast<std::size_t>(out.area.w) * static_cast<std::size_t>(out.area.h), 0);
 
   // (s, t): where a point lies along the edges a and b, 0..1 inside.
   const double dsdx = b.y / det, dsdy = -b.x / det, dtdx = -a.y / det, dtdy = a.x / det;
+  // A pixel is drawn when its centre lies inside the cut corners' quad: on
+  // the inner side of the two edges from corner 0 or on them, strictly inside
+  // the other two (so that quads sharing an edge do not both draw it). The
+  // edge functions are exact: whole-pixel corners, half-pixel centres.
+  const double sign = det > 0 ? 1 : -1;
+  struct Edge {
+    double at, stepX, stepY;  // sign * cross(to - from, point - from) at the area's first centre, and its steps
+    bool inclusive;
+  };
+  auto edge = [&](const SDL_FPoint& from, const SDL_FPoint& to, bool inclusive) {
+    const double ex = sign * (static_cast<double>(to.x) - from.x), ey = sign * (static_cast<double>(to.y) - from.y);
+    return Edge{ex * (py0 + 0.5 - from.y) - ey * (px0 + 0.5 - from.x), -ey, ex, inclusive};
+  };
+  const Edge edges[4] = {edge(c[0].position, c[1].position, true), edge(c[1].position, c[2].position, false),
+                         edge(c[2].position, c[3].position, false), edge(c[3].position, c[0].position, true)};
   const SDL_FPoint uv0 = c[0].tex_coord;
   const SDL_FPoint du{c[1].tex_coord.x - uv0.x, c[1].tex_coord.y - uv0.y};
   const SDL_FPoint dv{c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
   const int tw = image ? image->w : 1, th = image ? image->h : 1;
   const SDL_Color k = c[0].color;
+  // The texel column or row under a texture coordinate, clamped to the
+  // image: the same as clamping its floor, without the library call (a
+  // negative value truncates to 0 or below and is clamped to 0 either way).
+  auto texelAt = [](double scaled, int size) { return scaled <= 0 ? 0 : std::min(static_cast<int>(scaled), size - 1); };
   // Modulation as SDL does it: channel * colour / 255.
   auto mod = [](std::uint32_t channel, std::uint32_t by) { return channel * by / 255; };
   bool opaque = true, covered = true;
@@ -162,17 +204,23 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   for (int y = py0; y < py1; ++y) {
     double cy = y + 0.5 - o.y, cx = px0 + 0.5 - o.x;
     double s = cx * dsdx + cy * dsdy, t = cx * dtdx + cy * dtdy;
-    std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y - py0) * static_cast<std::size_t>(out.area.w);
+    double e[4];
+    for (int i = 0; i < 4; ++i) e[i] = edges[i].at + (y - py0) * edges[i].stepY;
+    std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y - py0) * static_cast<std::size_t>(out.area.w);
     for (int x = px0; x < px1; ++x, s += dsdx, t += dtdx) {
-      if (s < 0 || s >= 1 || t < 0 || t >= 1) {
+      bool inside = true;
+      for (int i = 0; i < 4; ++i) {
+        inside = inside && (edges[i].inclusive ? e[i] >= 0 : e[i] > 0);
+        e[i] += edges[i].stepX;
+      }
+      if (!inside) {
         opaque = covered = false;
         continue;
       }
       std::uint32_t texel = 0xFFFFFFFFu;
       if (image) {
         double u = uv0.x + s * du.x + t * dv.x, v = uv0.y + s * du.y + t * dv.y;
-        int tx = std::clamp(static_cast<int>(std::floor(u * tw)), 0, tw - 1);
-        int ty = std::clamp(static_cast<int>(std::floor(v * th)), 0, th - 1);
+        int tx = texelAt(u * tw, tw), ty = texelAt(v * th, th);
         std::memcpy(&texel,
                     static_cast<const std::uint8_t*>(image->pixels) + static_cast<std::ptrdiff_t>(ty) * image->pitch +
                         static_cast<std::ptrdiff_t>(tx) * 4,
@@ -191,25 +239,53 @@ std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL
   out.opaque = opaque;
   out.uniformAlpha = covered && alpha >= 0 ? alpha : -1;
   if (!opaque && out.uniformAlpha < 0)
-    out.opaqueCore = FindOpaqueCore(out.pixels.data(), out.area.w, out.area.h, out.area.w);
+    out.opaqueCore = FindOpaqueCore(pixels.data(), out.area.w, out.area.h, out.area.w);
+  return out;
+}
+
+}  // namespace
+
+std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds) {
+  BakedQuad out;
+  auto baked = BakeInto(image, corners, bounds, out.pixels);
+  if (!baked) return std::nullopt;
+  out.area = baked->area;
+  out.opaque = baked->opaque;
+  out.uniformAlpha = baked->uniformAlpha;
+  out.opaqueCore = baked->opaqueCore;
   return out;
 }
 
 // ---- SpriteBatch ------------------------------------------------------------------
 
-struct SpriteBatch::Baked {
-  const SpriteImage* key = nullptr;
-  std::weak_ptr<const SpriteImage> image;
-  std::array<SDL_Vertex, 4> corners{};
-  SDL_Rect bounds{};
-  SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
-  SDL_Rect area{};
-  bool opaque = false;
-  int uniformAlpha = -1;  // drawn from a texture without alpha, at this alpha
-  SDL_Rect opaqueCore{};
-  std::uint64_t lastFrame = 0;
-  std::size_t pixels = 0;
-};
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+// Adding zero makes -0 +0, which compares equal to it.
+std::uint64_t Bits(float f) { return std::bit_cast<std::uint32_t>(f + 0.0f); }
+
+}  // namespace
+
+std::uint32_t SpriteBatch::HashOf(const BakeKey& k) {
+  std::uint64_t h = Mix(k.image, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.width)) << 32) |
+                                     static_cast<std::uint32_t>(k.height));
+  for (const SDL_Vertex& v : k.corners) {
+    h = Mix(h, Bits(v.position.x) << 32 | Bits(v.position.y));
+    h = Mix(h, Bits(v.tex_coord.x) << 32 | Bits(v.tex_coord.y));
+    h = Mix(
+        h, std::uint64_t{v.color.r} << 24 | std::uint64_t{v.color.g} << 16 | std::uint64_t{v.color.b} << 8 | v.color.a);
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+bool SpriteBatch::SameKey(const BakeKey& a, const BakeKey& b) {
+  return a.image == b.image && a.width == b.width && a.height == b.height &&
+         std::equal(a.corners.begin(), a.corners.end(), b.corners.begin(), SameVertex);
+}
 
 SpriteBatch::SpriteBatch(SDL_Renderer* renderer, TextureCache& textures) : m_Renderer(renderer), m_Textures(textures) {
   // Hardware renderers draw batched triangles well and between pixels; only
@@ -217,39 +293,131 @@ SpriteBatch::SpriteBatch(SDL_Renderer* renderer, TextureCache& textures) : m_Ren
   SDL_RendererInfo info{};
   m_CopyPath = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (renderer) SDL_GetRendererOutputSize(renderer, &m_Bounds.w, &m_Bounds.h);
+  UpdateBudget();
 }
 
 SpriteBatch::~SpriteBatch() {
-  for (auto& b : m_Baked)
-    if (b->texture) SDL_DestroyTexture(b->texture);
+  for (std::uint32_t e = m_Newest; e != kNone; e = m_Entries[e].older)
+    if (m_Entries[e].texture) SDL_DestroyTexture(m_Entries[e].texture);
+  for (Scratch& s : m_Scratch)
+    if (s.texture) SDL_DestroyTexture(s.texture);
+}
+
+void SpriteBatch::UpdateBudget() {
+  m_Budget = m_BudgetOverride > 0 ? m_BudgetOverride
+                                  : kBudgetScreens * static_cast<std::size_t>(std::max(0, m_Bounds.w)) *
+                                        static_cast<std::size_t>(std::max(0, m_Bounds.h));
+}
+
+void SpriteBatch::SetPixelBudget(std::size_t pixels) {
+  m_BudgetOverride = pixels;
+  UpdateBudget();
+  while (m_CachedPixels > m_Budget) EvictOldest();
+}
+
+std::uint32_t SpriteBatch::Find(const BakeKey& key, std::uint32_t hash) const {
+  if (m_Slots.empty()) return kNone;
+  const std::size_t mask = m_Slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_Slots[i];
+    if (slot.entry == kNone) return kNone;
+    if (slot.hash == hash && SameKey(m_Entries[slot.entry].key, key)) return slot.entry;
+  }
+}
+
+void SpriteBatch::Index(std::uint32_t entry) {
+  if ((m_Count + 1) * 2 > m_Slots.size()) {
+    // Twice the places, and every entry put back in its place there.
+    std::vector<Slot> old(std::max<std::size_t>(64, m_Slots.size() * 2));
+    std::swap(old, m_Slots);
+    const std::size_t mask = m_Slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == kNone) continue;
+      std::size_t i = slot.hash & mask;
+      while (m_Slots[i].entry != kNone) i = (i + 1) & mask;
+      m_Slots[i] = slot;
+    }
+  }
+  const std::size_t mask = m_Slots.size() - 1;
+  std::size_t i = m_Entries[entry].hash & mask;
+  while (m_Slots[i].entry != kNone) i = (i + 1) & mask;
+  m_Slots[i] = Slot{m_Entries[entry].hash, entry};
+  ++m_Count;
+}
+
+void SpriteBatch::Unindex(std::uint32_t entry) {
+  const std::size_t mask = m_Slots.size() - 1;
+  std::size_t i = m_Entries[entry].hash & mask;
+  while (m_Slots[i].entry != entry) i = (i + 1) & mask;
+  // Entries placed after this one in its run move back, so that no search
+  // stops at the hole before reaching them.
+  for (std::size_t j = (i + 1) & mask; m_Slots[j].entry != kNone; j = (j + 1) & mask) {
+    const std::size_t home = m_Slots[j].hash & mask;
+    // Movable when its home is not within (i, j], cyclically.
+    const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (!between) {
+      m_Slots[i] = m_Slots[j];
+      i = j;
+    }
+  }
+  m_Slots[i] = Slot{};
+  --m_Count;
+}
+
+void SpriteBatch::Unlink(std::uint32_t entry) {
+  Baked& b = m_Entries[entry];
+  (b.newer == kNone ? m_Newest : m_Entries[b.newer].older) = b.older;
+  (b.older == kNone ? m_Oldest : m_Entries[b.older].newer) = b.newer;
+  b.newer = b.older = kNone;
+}
+
+void SpriteBatch::MakeNewest(std::uint32_t entry) {
+  Baked& b = m_Entries[entry];
+  b.newer = kNone;
+  b.older = m_Newest;
+  (m_Newest == kNone ? m_Oldest : m_Entries[m_Newest].newer) = entry;
+  m_Newest = entry;
+}
+
+void SpriteBatch::EvictOldest() {
+  const std::uint32_t e = m_Oldest;
+  Baked& b = m_Entries[e];
+  if (b.texture) SDL_DestroyTexture(b.texture);
+  m_CachedPixels -= b.pixels;
+  Unindex(e);
+  Unlink(e);
+  b = Baked{};
+  b.older = m_FreeEntries;
+  m_FreeEntries = e;
 }
 
 void SpriteBatch::BeginFrame(int width, int height) {
   ++m_Frame;
   if (width > 0 && height > 0) m_Bounds = {0, 0, width, height};
-  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0;
-  // Most recently drawn first, so that the budget drops the others.
-  std::stable_sort(m_Baked.begin(), m_Baked.end(),
-                   [](const auto& x, const auto& y) { return x->lastFrame > y->lastFrame; });
-  std::size_t kept = 0;
-  std::erase_if(m_Baked, [&](const std::unique_ptr<Baked>& b) {
-    bool drop =
-        b->lastFrame + kKeepFrames < m_Frame || (b->key && b->image.expired()) || kept + b->pixels > kPixelBudget;
-    if (drop) {
-      if (b->texture) SDL_DestroyTexture(b->texture);
-      m_BakedPixels -= b->pixels;
-    } else {
-      kept += b->pixels;
-    }
-    return drop;
-  });
-  m_BakedPixels = kept;
+  UpdateBudget();
+  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0, m_UncachedThisFrame = 0;
+  // The least recently drawn are at the back: only the entries let go are
+  // looked at. The quads of a freed image are never drawn again and go this
+  // way too.
+  while (m_Oldest != kNone && (m_Entries[m_Oldest].lastFrame + kKeepFrames < m_Frame || m_CachedPixels > m_Budget))
+    EvictOldest();
+}
+
+SpriteBatch::Clip SpriteBatch::CurrentClip() const {
+  Clip clip;
+  clip.enabled = SDL_RenderIsClipEnabled(m_Renderer) == SDL_TRUE;
+  if (clip.enabled) SDL_RenderGetClipRect(m_Renderer, &clip.rect);
+  return clip;
 }
 
 void SpriteBatch::UseTexture(SDL_Texture* texture) {
-  if (texture != m_Texture) {
+  // Triangles wait for the next flush: a run is cut where the texture or the
+  // clip rectangle changes, so that each is drawn under the clip it was added with.
+  const Clip clip = CurrentClip();
+  if (texture != m_Texture || !SameClip(clip, m_Clip)) {
     Flush();
     m_Texture = texture;
+    m_Clip = clip;
   }
 }
 
@@ -283,43 +451,105 @@ void SpriteBatch::CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, cons
   piece({src.x, kBottom, src.w, srcBottom - kBottom}, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Texture* SpriteBatch::ScratchTexture(Uint32 format, int width, int height) {
+  Scratch& s = m_Scratch[format == SDL_PIXELFORMAT_RGB888 ? 1 : 0];
+  if (s.texture && s.width >= width && s.height >= height) return s.texture;
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  s.width = std::max(s.width, width), s.height = std::max(s.height, height);
+  s.texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+  if (!s.texture) s.width = s.height = 0;
+  return s.texture;
+}
+
 const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const SpriteImage>& image,
-                                                  const std::array<SDL_Vertex, 4>& corners) {
-  for (auto& b : m_Baked) {
-    if (b->key != image.get() || b->bounds.w != m_Bounds.w || b->bounds.h != m_Bounds.h) continue;
-    if (!std::equal(corners.begin(), corners.end(), b->corners.begin(), SameVertex)) continue;
-    if (image && b->image.lock() != image) continue;
-    b->lastFrame = m_Frame;
-    return b.get();
+                                                  const std::array<SDL_Vertex, 4>& corners, SDL_Point& at) {
+  // The pixels follow from the corners cut to whole pixels, so a quad that
+  // moves by less than a pixel is still found.
+  BakeKey key{image ? image->id() : 0, corners, m_Bounds.w, m_Bounds.h};
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    SDL_Vertex& v = key.corners[i];
+    if (!Finite(v)) return nullptr;
+    const int x = PixelAt(v.position.x), y = PixelAt(v.position.y);
+    v.position = {static_cast<float>(x), static_cast<float>(y)};
+    x0 = i ? std::min(x0, x) : x, x1 = i ? std::max(x1, x) : x;
+    y0 = i ? std::min(y0, y) : y, y1 = i ? std::max(y1, y) : y;
   }
-  auto baked = BakeQuad(image ? image->surface() : nullptr, corners, m_Bounds);
+  // A quad wholly on the target has the same pixels wherever it lies, moved
+  // by whole pixels: kept from its top-left corner, it is found again after
+  // such a move, and copies of it share it. One the target cuts is kept where
+  // it is, for that target size.
+  at = {0, 0};
+  SDL_Rect bounds = m_Bounds;
+  if (x0 >= m_Bounds.x && y0 >= m_Bounds.y && x1 <= m_Bounds.x + m_Bounds.w && y1 <= m_Bounds.y + m_Bounds.h) {
+    at = {x0, y0};
+    for (SDL_Vertex& v : key.corners) v.position.x -= static_cast<float>(x0), v.position.y -= static_cast<float>(y0);
+    key.width = key.height = 0;
+    bounds = {0, 0, x1 - x0, y1 - y0};
+  }
+  const std::uint32_t hash = HashOf(key);
+  if (std::uint32_t found = Find(key, hash); found != kNone) {
+    if (found != m_Newest) {
+      Unlink(found);
+      MakeNewest(found);
+    }
+    m_Entries[found].lastFrame = m_Frame;
+    return &m_Entries[found];
+  }
+  auto baked = BakeInto(image ? image->surface() : nullptr, key.corners, bounds, m_Pixels);
   if (!baked) return nullptr;
-  auto entry = std::make_unique<Baked>();
-  entry->key = image.get();
-  entry->image = image;
-  entry->corners = corners;
-  entry->bounds = m_Bounds;
-  entry->area = baked->area;
-  entry->opaque = baked->opaque;
-  entry->uniformAlpha = baked->uniformAlpha;
-  entry->opaqueCore = baked->opaqueCore;
-  entry->lastFrame = m_Frame;
-  if (!baked->pixels.empty()) {
+  ++m_BakedThisFrame;
+  const std::size_t pixels = m_Pixels.size();
+  // Room comes from the quads drawn longest ago, never from this frame's:
+  // letting those go would only have them drawn again next frame, and the
+  // next, with nothing ever found.
+  while (m_CachedPixels + pixels > m_Budget && m_Oldest != kNone && m_Entries[m_Oldest].lastFrame != m_Frame)
+    EvictOldest();
+  const bool keep = m_CachedPixels + pixels <= m_Budget;
+
+  Baked entry;
+  entry.key = key;
+  entry.area = baked->area;
+  entry.opaque = baked->opaque;
+  entry.uniformAlpha = baked->uniformAlpha;
+  entry.opaqueCore = baked->opaqueCore;
+  entry.lastFrame = m_Frame;
+  if (pixels > 0) {
     // Without an alpha channel SDL blends at one alpha far faster than per pixel.
     Uint32 format = baked->uniformAlpha >= 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    entry->texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, baked->area.w, baked->area.h);
-    if (!entry->texture || SDL_UpdateTexture(entry->texture, nullptr, baked->pixels.data(), baked->area.w * 4) != 0) {
+    const int w = baked->area.w, h = baked->area.h;
+    SDL_Texture* texture =
+        keep ? SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, w, h) : ScratchTexture(format, w, h);
+    // SDL finishes the draws queued from a scratch texture before it takes
+    // the new pixels.
+    const SDL_Rect region{0, 0, w, h};
+    if (!texture || SDL_UpdateTexture(texture, &region, m_Pixels.data(), w * 4) != 0) {
       static bool s_Reported = false;
       if (!std::exchange(s_Reported, true)) Log::Errorf("render: cannot make a texture for a quad: {}", SDL_GetError());
-      if (entry->texture) SDL_DestroyTexture(entry->texture);
+      if (texture && keep) SDL_DestroyTexture(texture);
       return nullptr;
     }
-    entry->pixels = baked->pixels.size();
+    entry.texture = texture;
   }
-  ++m_BakedThisFrame;
-  m_BakedPixels += entry->pixels;
-  m_Baked.push_back(std::move(entry));
-  return m_Baked.back().get();
+  if (!keep) {
+    ++m_UncachedThisFrame;
+    m_Uncached = entry;
+    return &m_Uncached;
+  }
+  entry.pixels = pixels;
+  entry.hash = hash;
+  m_CachedPixels += pixels;
+  std::uint32_t e = m_FreeEntries;
+  if (e != kNone) {
+    m_FreeEntries = m_Entries[e].older;
+    m_Entries[e] = entry;
+  } else {
+    e = static_cast<std::uint32_t>(m_Entries.size());
+    m_Entries.push_back(entry);
+  }
+  MakeNewest(e);
+  Index(e);
+  return &m_Entries[e];
 }
 
 bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners) {
@@ -350,21 +580,26 @@ bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const
       ++m_Copies;
       return true;
     }
-  } else if (c.a == 0 &&
-             std::all_of(corners.begin(), corners.end(), [&](const SDL_Vertex& v) { return SameColour(v.color, c); })) {
-    return true;
+  } else {
+    // Corners of different colours blend across the quad: only triangles draw that.
+    if (!std::all_of(corners.begin(), corners.end(), [&](const SDL_Vertex& v) { return SameColour(v.color, c); }))
+      return false;
+    if (c.a == 0) return true;
   }
-  const Baked* baked = FindOrBake(image, corners);
+  SDL_Point at;
+  const Baked* baked = FindOrBake(image, corners, at);
   if (!baked) return false;
   if (!baked->texture) return true;
+  // A scratch texture may be larger than the quad.
+  const SDL_Rect src{0, 0, baked->area.w, baked->area.h};
+  const SDL_Rect dst{baked->area.x + at.x, baked->area.y + at.y, baked->area.w, baked->area.h};
   if (baked->uniformAlpha >= 0) {
     if (baked->uniformAlpha > 0) {
       auto a = static_cast<std::uint8_t>(baked->uniformAlpha);
-      Copy(baked->texture, nullptr, baked->area, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
+      Copy(baked->texture, &src, dst, SDL_Color{255, 255, 255, a}, BlendModeFor(true, a));
     }
   } else {
-    CopyAroundCore(baked->texture, SDL_Rect{0, 0, baked->area.w, baked->area.h}, baked->area,
-                   baked->opaque ? SDL_Rect{0, 0, baked->area.w, baked->area.h} : baked->opaqueCore);
+    CopyAroundCore(baked->texture, src, dst, baked->opaque ? src : baked->opaqueCore);
   }
   return true;
 }
@@ -423,10 +658,16 @@ void SpriteBatch::Flush() {
       SDL_SetTextureAlphaMod(m_Texture, 255);
       SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_BLEND);
     }
+    // Under the clip the triangles were added with, should the caller have
+    // set another since.
+    const Clip now = CurrentClip();
+    const bool restore = !SameClip(now, m_Clip);
+    if (restore) SDL_RenderSetClipRect(m_Renderer, m_Clip.enabled ? &m_Clip.rect : nullptr);
     if (SDL_RenderGeometry(m_Renderer, m_Texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()),
                            m_Indices.data(), static_cast<int>(m_Indices.size())) != 0) {
       Log::Errorf("render: drawing failed: {}", SDL_GetError());
     }
+    if (restore) SDL_RenderSetClipRect(m_Renderer, now.enabled ? &now.rect : nullptr);
     ++m_DrawCalls;
   }
   m_Vertices.clear();

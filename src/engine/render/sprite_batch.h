@@ -6,19 +6,37 @@
 //    from its texture (without blending when texture and colour are opaque);
 //  - any other quad that is a parallelogram (turned, scaled, mirrored, tinted,
 //    faded, or a plain colour that is not opaque) is drawn once into pixels
-//    of its own, cached while it keeps being drawn the same, and copied
-//    unscaled from there (one alpha over the whole quad, as a fading plain
-//    colour has, goes through SDL's fast constant-alpha blend);
+//    of its own (over the pixels its corners cover once cut to whole
+//    pixels, as SDL's triangles would cover them), cached while it keeps
+//    being drawn the same, and copied unscaled from there (one alpha over the
+//    whole quad, as a fading plain colour has, goes through SDL's fast
+//    constant-alpha blend);
 //  - a block of opaque texels in the middle of a copy is copied without
 //    blending, and only the frame around it blended;
 //  - everything else goes through SDL_RenderGeometry, one call per run of
 //    triangles that share a texture.
 // Hardware renderers draw every triangle through SDL_RenderGeometry.
-// The drawing order is kept whatever the route.
+// The drawing order is kept whatever the route, and every route draws through
+// SDL's copies, fills and triangles, so the renderer's clip rectangle holds
+// (triangles waiting for a flush keep the one they were added under).
+//
+// Drawn quads are found again by a hash of what makes their pixels (the image's
+// id, the corners cut to whole pixels with their colours and texture
+// coordinates; for a quad the target's edge cuts, also the target's size) and
+// compared in full on a hit. A quad wholly on the target is kept from its own
+// top-left corner, so that it is found again when it moves by whole pixels and
+// its copies elsewhere share it. They are kept in order of last use; a frame
+// touches only the entries it draws and the ones it lets go (those not drawn
+// for a while, and the least recently drawn once their pixels pass the budget,
+// a few screens' worth), so its cost follows what it draws, not what is cached.
+// Quads drawn in the current frame are never let go to make room: past the
+// budget a quad is drawn into scratch pixels each frame instead of being kept,
+// and what is kept keeps being found.
 
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,9 +80,10 @@ struct BakedQuad {
 // Draws the parallelogram `corners` (target pixels, in order around it; cut
 // to whole pixels as BlitForQuad does) of `image` (an ARGB8888 surface; null
 // for plain white) tinted by the corners' colour: at each pixel whose centre
-// lies inside, the texel under that centre times the colour. Clipped to
-// `bounds`. Nothing when the corners are no parallelogram in place or in
-// texture, or differ in colour.
+// lies inside the cut corners, the texel under that centre times the colour,
+// the texture laid along the edges from the first corner. Clipped to
+// `bounds`. Nothing when the corners are no parallelogram in texture, or in
+// place by more than cutting explains, or differ in colour.
 std::optional<BakedQuad> BakeQuad(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds);
 
 class SpriteBatch {
@@ -75,7 +94,8 @@ class SpriteBatch {
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 
   // Starts a frame drawn into a `width` x `height` target; drawn quads not
-  // seen for a while are forgotten.
+  // seen for a while are forgotten, and the least recently drawn while the
+  // cache holds more pixels than its budget.
   void BeginFrame(int width, int height);
 
   // Corners in target pixels (SDL orientation: y down), in the order
@@ -93,32 +113,108 @@ class SpriteBatch {
   int copies() const { return m_Copies; }
   // Quads drawn into pixels of their own this frame (not found in the cache).
   int baked() const { return m_BakedThisFrame; }
-  std::size_t cachedQuads() const { return m_Baked.size(); }
+  // Of those, the quads drawn from scratch pixels and not kept: the cache was
+  // full of quads drawn this frame.
+  int uncached() const { return m_UncachedThisFrame; }
+  std::size_t cachedQuads() const { return m_Count; }
+  std::size_t cachedPixels() const { return m_CachedPixels; }
+
+  // Pixels the drawn quads may hold: kBudgetScreens times the target's
+  // pixels unless set here (0 goes back to that).
+  static constexpr std::size_t kBudgetScreens = 8;
+  void SetPixelBudget(std::size_t pixels);
+  std::size_t pixelBudget() const { return m_Budget; }
 
  private:
-  struct Baked;
+  struct BakeKey {
+    std::uint64_t image = 0;  // the image's id; 0 for plain colour
+    // Cut to whole pixels; from the top-left of their bounds when the target
+    // does not clip them, with no target size.
+    std::array<SDL_Vertex, 4> corners{};
+    int width = 0, height = 0;  // of the target that clips the pixels
+  };
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  struct Baked {
+    BakeKey key;
+    std::uint32_t hash = 0;
+    // Links in the order of last use; `older` also chains the free entries.
+    std::uint32_t newer = kNone, older = kNone;
+    SDL_Texture* texture = nullptr;  // null when the quad covers no pixel
+    SDL_Rect area{};                 // from the quad's top-left corner when kept from it
+    bool opaque = false;
+    int uniformAlpha = -1;  // drawn from a texture without alpha, at this alpha
+    SDL_Rect opaqueCore{};
+    std::uint64_t lastFrame = 0;
+    std::size_t pixels = 0;
+  };
+  // A place of the open-addressed index: the entry's hash and where it is.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t entry = kNone;
+  };
+  // The renderer's clip rectangle, or none.
+  struct Clip {
+    bool enabled = false;
+    SDL_Rect rect{};
+  };
+  static bool SameClip(const Clip& a, const Clip& b) {
+    return a.enabled == b.enabled && (!a.enabled || SDL_RectEquals(&a.rect, &b.rect));
+  }
+  // A scratch texture that quads past the budget are drawn through.
+  struct Scratch {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
   // True when the quad needed no triangles (drawn another way, or invisible).
   bool TryQuad(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
-  const Baked* FindOrBake(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners);
+  // The quad's pixels, and where to draw them: `at` plus their area.
+  const Baked* FindOrBake(const std::shared_ptr<const SpriteImage>& image, const std::array<SDL_Vertex, 4>& corners,
+                          SDL_Point& at);
   void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color colour, SDL_BlendMode mode);
   // An unscaled, unmodulated copy whose texels inside `core` are opaque: the
   // core is copied without blending and only the frame around it blended.
   void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
   void UseTexture(SDL_Texture* texture);
+  Clip CurrentClip() const;
+  static std::uint32_t HashOf(const BakeKey& key);
+  static bool SameKey(const BakeKey& a, const BakeKey& b);
+  std::uint32_t Find(const BakeKey& key, std::uint32_t hash) const;
+  void Index(std::uint32_t entry);
+  void Unindex(std::uint32_t entry);
+  void MakeNewest(std::uint32_t entry);
+  void Unlink(std::uint32_t entry);
+  void EvictOldest();
+  void UpdateBudget();
+  // The scratch texture of `format`, at least `width` x `height`; null when
+  // it cannot be made.
+  SDL_Texture* ScratchTexture(Uint32 format, int width, int height);
 
   SDL_Renderer* m_Renderer;
   TextureCache& m_Textures;
   bool m_CopyPath = false;
   SDL_Rect m_Bounds{};
   std::uint64_t m_Frame = 0;
-  SDL_Texture* m_Texture = nullptr;
+  SDL_Texture* m_Texture = nullptr;  // of the triangles waiting to be drawn
+  Clip m_Clip;                       // that they were added under
   std::vector<SDL_Vertex> m_Vertices;
   std::vector<int> m_Indices;
-  std::vector<std::unique_ptr<Baked>> m_Baked;
-  std::size_t m_BakedPixels = 0;
+  // The drawn quads sit in one array, found through an index of a few bytes
+  // a place (a power of two of places, at most half of them taken), so that
+  // finding one costs about one look at memory beside the quad's own.
+  std::vector<Baked> m_Entries;
+  std::vector<Slot> m_Slots;
+  std::uint32_t m_Newest = kNone, m_Oldest = kNone, m_FreeEntries = kNone;
+  std::size_t m_Count = 0;
+  std::size_t m_CachedPixels = 0;
+  std::size_t m_Budget = 0;
+  std::size_t m_BudgetOverride = 0;
+  std::vector<std::uint32_t> m_Pixels;  // where quads are drawn before they become textures
+  Baked m_Uncached;                     // the last quad drawn past the budget
+  Scratch m_Scratch[2];                 // with and without alpha
   int m_DrawCalls = 0;
   int m_Copies = 0;
   int m_BakedThisFrame = 0;
+  int m_UncachedThisFrame = 0;
 };
 
 }  // namespace engine

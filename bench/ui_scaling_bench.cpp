@@ -1,0 +1,100 @@
+// One headless draw of an overlay canvas of 100, 1,000 and 10,000 UI elements
+// on the game's 640 x 1136 screen, into the software renderer: the frame's
+// cost against the number of elements. The mix is the one of the 500-element
+// canvas benchmark (plain panels, tinted sprite images of which every fourth
+// is filled, grey images and labels), with elements of 12 to 40 pixels so
+// that 10,000 of them still show a phone's kind of screen rather than a wall
+// of overdraw.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/host/engine_setup.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace {
+
+// The fastest of the repetitions beside the mean and median: on a shared
+// machine the others also carry whatever ran beside the benchmark.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+void BM_DrawCanvasElements(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  engine::Log::SetConsoleEnabled(false);
+  engine::EngineSettings settings;
+  settings.screenWidth = 640;
+  settings.screenHeight = 1136;
+  engine::Engine eng(settings);
+  engine::RegisterEngine(eng);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    engine::Renderer renderer(eng);
+    renderer.SetTarget(sdl);
+    engine::UiRenderer ui(renderer);
+
+    engine::RectTransform& root = engine::CreateUiObject("Canvas");
+    root.gameObject().AddComponent<engine::Canvas>();
+    auto icon = engine::Sprite::Solid(32, 32, {200, 120, 40, 255}, "icon");
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> px(-300, 300), py(-540, 540), size(12, 40);
+    for (int i = 0; i < count; ++i) {
+      engine::RectTransform& rt = engine::CreateUiObject("e" + std::to_string(i), &root);
+      rt.SetSizeDelta({size(rng), size(rng)});
+      rt.SetAnchoredPosition({px(rng), py(rng)});
+      const int kind = i % 10;  // 0-3 panels, 4-7 sprite images, 8 grey images, 9 labels
+      if (kind == 9) {
+        auto& text = rt.gameObject().AddComponent<engine::Text>();
+        text.SetText(i % 2 ? "第" + std::to_string(i % 100) + "关" : std::to_string(i % 1000));
+        text.SetFontSize(12);
+        continue;
+      }
+      auto& img = rt.gameObject().AddComponent<engine::Image>();
+      img.SetColor({(i % 7) / 7.0f, (i % 5) / 5.0f, (i % 3) / 3.0f, 1});
+      if (kind >= 4) img.SetSprite(icon);
+      if (kind >= 4 && i % 4 == 0) {
+        img.SetType(engine::ImageType::Filled);
+        img.SetFillAmount(0.6f);
+      }
+      if (kind == 8) img.material()->EnableKeyword(engine::Material::kGrayKeyword);
+    }
+    eng.Step(1.0f / 60);  // layout, text runs and grey copies are made once
+    renderer.Render();
+    SDL_RenderFlush(sdl);
+    for (auto _ : state) {
+      renderer.Render();
+      SDL_RenderFlush(sdl);
+      benchmark::ClobberMemory();
+    }
+    state.counters["graphics"] = ui.lastFrameStats().graphics;
+    state.counters["drawCalls"] = ui.lastFrameStats().drawCalls;
+    state.SetItemsProcessed(state.iterations() * count);
+    renderer.SetTarget(nullptr);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_DrawCanvasElements)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("elements")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+}  // namespace
