@@ -22,15 +22,12 @@
 #include <random>
 #include <vector>
 
+#include "bench_stats.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_batch.h"
 
 namespace {
-
-// The fastest of the repetitions beside the mean and median: on a shared
-// machine the others also carry whatever ran beside the benchmark.
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
@@ -173,16 +170,20 @@ void Geometry2000(benchmark::State& state, bool gradient) {
 }
 
 void BM_Batch2000GradientSprites(benchmark::State& state) { Batch2000(state, true); }
-BENCHMARK(BM_Batch2000GradientSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Batch2000GradientSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench_support::Fastest);
 
 void BM_PrebuiltGeometry2000GradientSprites(benchmark::State& state) { Geometry2000(state, true); }
-BENCHMARK(BM_PrebuiltGeometry2000GradientSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_PrebuiltGeometry2000GradientSprites)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
 
 void BM_Batch2000TintedSprites(benchmark::State& state) { Batch2000(state, false); }
-BENCHMARK(BM_Batch2000TintedSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Batch2000TintedSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench_support::Fastest);
 
 void BM_PrebuiltGeometry2000TintedSprites(benchmark::State& state) { Geometry2000(state, false); }
-BENCHMARK(BM_PrebuiltGeometry2000TintedSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_PrebuiltGeometry2000TintedSprites)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
 
 // Arguments: the number of sprites and their side in pixels.
 void BM_TurnedTintedSprites(benchmark::State& state) {
@@ -203,7 +204,7 @@ BENCHMARK(BM_TurnedTintedSprites)
     ->ArgsProduct({{100, 1000, 10000}, {16, 40}})
     ->ArgNames({"sprites", "side"})
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+    ->ComputeStatistics("min", bench_support::Fastest);
 
 // The floor under the last: the same sprites drawn into pixels of their own
 // before timing (by the batch's own drawing, BakeQuad) and copied by SDL
@@ -241,6 +242,6 @@ BENCHMARK(BM_TurnedTintedPrebakedCopies)
     ->ArgsProduct({{100, 1000, 10000}, {16, 40}})
     ->ArgNames({"sprites", "side"})
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+    ->ComputeStatistics("min", bench_support::Fastest);
 
 }  // namespace

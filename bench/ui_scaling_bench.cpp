@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/engine_setup.h"
@@ -27,10 +28,6 @@
 #include "engine/ui/ui_renderer.h"
 
 namespace {
-
-// The fastest of the repetitions beside the mean and median: on a shared
-// machine the others also carry whatever ran beside the benchmark.
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void BM_DrawCanvasElements(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -95,6 +92,6 @@ BENCHMARK(BM_DrawCanvasElements)
     ->Arg(10000)
     ->ArgName("elements")
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Fastest);
+    ->ComputeStatistics("min", bench_support::Fastest);
 
 }  // namespace
