@@ -82,6 +82,12 @@ class Resources {
   std::optional<std::string> LoadText(std::string_view path);
 
   void ClearCache() { m_Cache.clear(); }
+  // Forgets the cached resources that nothing outside the cache holds any
+  // more (a later Load reads them again); returns how many went. The engine
+  // calls it once the objects of a replaced scene are gone, so that pictures
+  // and sounds of scenes left behind do not stay in memory for the whole run.
+  std::size_t ReleaseUnused();
+  std::size_t cachedCount() const { return m_Cache.size(); }
   // The problem of the last failed load (missing, refused or bad), for callers
   // that report it themselves.
   const std::string& lastError() const { return m_LastError; }
