@@ -55,10 +55,11 @@ struct SoftwareTarget {
   SDL_Renderer* renderer = nullptr;
 };
 
-// Four quadrants of distinct colours, 48 pixels a side.
+// Four quadrants of distinct colours, 48 pixels a side; the bottom-right one
+// half transparent.
 std::shared_ptr<SpriteImage> Quadrants() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-  const Uint32 colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+  const Uint32 colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFF00u};
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 48; ++x)
       std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &colours[(y / 24) * 2 + x / 24], 4);
@@ -88,18 +89,20 @@ TEST(TextureMemory, PicturePixelsOutliveEveryTextureTheyLivedIn) {
   auto image = Quadrants();
   auto cache = std::make_unique<TextureCache>(first.renderer);
   TextureCache other(second.renderer);
-  EXPECT_EQ(first.DrawAndRead(*cache, image, 36, 36), 0xFFFF00u);
+  EXPECT_EQ(first.DrawAndRead(*cache, image, 36, 12), 0x00FF00u);
   EXPECT_EQ(second.DrawAndRead(other, image, 12, 36), 0x0000FFu) << "a second renderer draws from its own copy";
   cache->Purge();  // the image lives: its texture stays
   EXPECT_EQ(cache->size(), 1u);
-  EXPECT_EQ(first.DrawAndRead(*cache, image, 36, 12), 0x00FF00u);
+  EXPECT_EQ(first.DrawAndRead(*cache, image, 12, 12), 0xFF0000u);
 
   cache.reset();
   EXPECT_EQ(image->GetPixel(10, 10), (Color32{0, 0, 255, 255})) << "bottom-left, read back after the texture went";
   EXPECT_EQ(second.DrawAndRead(other, image, 12, 12), 0xFF0000u);
+  EXPECT_EQ(image->GetPixel(40, 10), (Color32{255, 255, 0, 128})) << "bottom-right, its alpha kept";
   TextureCache again(first.renderer);
-  EXPECT_EQ(first.DrawAndRead(again, image, 36, 36), 0xFFFF00u);
+  EXPECT_EQ(first.DrawAndRead(again, image, 36, 36), 0x7F7F00u) << "half yellow over black, as SDL blends it";
   again.Clear();
+  EXPECT_EQ(image->GetPixel(40, 10), (Color32{255, 255, 0, 128}));
   EXPECT_EQ(image->GetPixel(40, 40), (Color32{0, 255, 0, 255}));
 }
 

@@ -170,13 +170,18 @@ bool SpriteImage::MovePixelsTo(const SDL_Texture* texture, void* pixels, int pit
 
 void SpriteImage::TakePixelsBack() const {
   if (!m_PixelsIn) return;
-  // A copy of the same size and format, so it cannot fail short of memory;
-  // then the image would read freed pixels, which is worse than stopping.
-  SDL_Surface* own = SDL_ConvertSurfaceFormat(m_Surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  // Only out of memory can this fail, and then the image would read freed
+  // pixels, which is worse than stopping.
+  SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, m_Surface->w, m_Surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!own) {
     Log::Errorf("{}: cannot keep the picture's pixels: {}", m_Source, SDL_GetError());
     std::abort();
   }
+  const auto rowBytes = static_cast<std::size_t>(m_Surface->w) * 4;
+  for (int y = 0; y < m_Surface->h; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(own->pixels) + static_cast<std::ptrdiff_t>(y) * own->pitch,
+                static_cast<const std::uint8_t*>(m_Surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_Surface->pitch,
+                rowBytes);
   SDL_FreeSurface(m_Surface);
   m_Surface = own;
   m_PixelsIn = nullptr;
