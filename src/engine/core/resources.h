@@ -87,7 +87,6 @@ class Resources {
   // calls it once the objects of a replaced scene are gone, so that pictures
   // and sounds of scenes left behind do not stay in memory for the whole run.
   std::size_t ReleaseUnused();
-  std::size_t cachedCount() const { return m_Cache.size(); }
   // The problem of the last failed load (missing, refused or bad), for callers
   // that report it themselves.
   const std::string& lastError() const { return m_LastError; }
