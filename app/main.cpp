@@ -17,6 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/core/type_registry.h"
 #include "engine/fsm/fsm_debug.h"
+#include "engine/host/allocator.h"
 #include "engine/host/engine_setup.h"
 #include "engine/host/sdl_host.h"
 #include "framework/ZRDirector.h"
@@ -52,6 +53,7 @@ fs::path DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::KeepLargeBlocksReturnable();
   std::signal(SIGXFSZ, SIG_IGN);  // over a file-size limit a write fails and is reported, not fatal
   std::string error;
   auto options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);

@@ -16,6 +16,11 @@ packages=(
 if [ "${ZARN_DEPS_JDK:-0}" = 1 ]; then
   packages+=(openjdk-17-jdk-headless)
 fi
+# Heap profilers for memory work (where a run's peak goes: heaptrack's
+# peak consumers, valgrind's massif over time); nothing else needs them.
+if [ "${ZARN_DEPS_PROFILERS:-0}" = 1 ]; then
+  packages+=(heaptrack valgrind)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -87,6 +87,19 @@ Decoded ReadOgg(const std::filesystem::path& file) {
   return d;
 }
 
+}  // namespace
+
+// The mixer converts a sound to the device's format in a buffer sized for the
+// conversion's widest step (a 22 kHz mono file resampled to 44 kHz stereo
+// gets four times the converted length), and keeps that whole buffer. Only
+// the converted samples are needed; the rest goes back.
+void TrimChunk(Mix_Chunk& chunk) {
+  if (!chunk.allocated || !chunk.abuf || chunk.alen == 0) return;
+  if (void* trimmed = SDL_realloc(chunk.abuf, chunk.alen)) chunk.abuf = static_cast<Uint8*>(trimmed);
+}
+
+namespace {
+
 std::string LowerExtension(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -126,6 +139,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
   if (AudioDevice::Open()) {
     clip->m_Chunk = Mix_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!clip->m_Chunk) throw std::runtime_error(std::string("cannot decode: ") + Mix_GetError());
+    TrimChunk(*clip->m_Chunk);
   }
   return clip;
 }

@@ -52,4 +52,9 @@ class AudioClip {
 // Registers the audio clip loader (.ogg, .wav).
 void RegisterAudioResources(Resources& resources);
 
+// Shrinks a loaded chunk's sample buffer to the samples it holds (the mixer
+// leaves room for its conversion's widest step). A chunk that does not own
+// its buffer is left alone.
+void TrimChunk(Mix_Chunk& chunk);
+
 }  // namespace engine

@@ -249,6 +249,10 @@ void Engine::Step(float dt) {
   RunHooks(Phase::Render);
   m_Routines->RunPass(*this, true);
   RunDestructions();
+  if (m_ReleaseUnusedResources) {
+    m_ReleaseUnusedResources = false;
+    m_Resources.ReleaseUnused();
+  }
   g_Current = saved;
 }
 

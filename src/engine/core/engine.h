@@ -12,7 +12,8 @@
 //   7. LateUpdate, in the same order as Update (the director's is last)
 //   8. render                                            (Phase::Render)
 //   9. routines waiting for the end of the frame resume
-//  10. deferred destructions, repeated until none is left
+//  10. deferred destructions, repeated until none is left; after a scene
+//      change, the cached resources nothing holds any more are released
 //
 // One engine is current at a time; the static facades (Time, Screen,
 // SceneManager, GameObject::Find...) read it.
@@ -189,6 +190,9 @@ class Engine {
   Scene* m_PersistentScene = nullptr;
   std::int64_t m_NextSceneId = 1;
   std::string m_PendingScene;
+  // Set by a completed scene load: once the replaced scene's objects are
+  // freed at the end of the frame, the resources only they used are let go.
+  bool m_ReleaseUnusedResources = false;
 
   std::vector<Component*> m_Order;  // Update/LateUpdate order, rebuilt when dirty
   bool m_OrderDirty = true;

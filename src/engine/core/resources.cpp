@@ -116,6 +116,17 @@ void Resources::Restore(Evicted evicted) {
     m_Cache.insert_or_assign(std::make_pair(e.type, std::move(e.path)), Cached{std::move(e.resource), std::move(e.file)});
 }
 
+std::size_t Resources::ReleaseUnused() {
+  // A resource may hold others (an animation clip its sprites), so a pass can
+  // leave entries that the next pass finds unused.
+  std::size_t released = 0;
+  for (std::size_t before = 0; before != m_Cache.size();) {
+    before = m_Cache.size();
+    released += std::erase_if(m_Cache, [](const auto& entry) { return entry.second.resource.use_count() == 1; });
+  }
+  return released;
+}
+
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
   std::string why;
   auto file = Locate(path, {".json"}, &why);

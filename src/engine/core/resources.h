@@ -104,6 +104,11 @@ class Resources {
   // Told the file behind every load that finds its resource, from the disk or
   // from the cache (the scene watcher follows which files a scene uses).
   std::function<void(const std::filesystem::path& file)> fileUsed;
+  // Forgets the cached resources that nothing outside the cache holds any
+  // more (a later Load reads them again); returns how many went. The engine
+  // calls it once the objects of a replaced scene are gone, so that pictures
+  // and sounds of scenes left behind do not stay in memory for the whole run.
+  std::size_t ReleaseUnused();
   // The problem of the last failed load (missing, refused or bad), for callers
   // that report it themselves.
   const std::string& lastError() const { return m_LastError; }

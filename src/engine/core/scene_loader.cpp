@@ -367,6 +367,7 @@ void Engine::CompleteSceneLoad() {
   }
   BringToLife(objects);
   m_OrderDirty = true;
+  m_ReleaseUnusedResources = true;
   activeSceneChanged.Invoke(prevHandle, next.handle());
 }
 

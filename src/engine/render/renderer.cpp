@@ -150,7 +150,16 @@ std::vector<SpriteRenderer*> Renderer::VisibleSprites(const Camera& camera) {
 void Renderer::Render() {
   m_Stats = {};
   if (!m_Target) return;
-  if (++m_FramesSincePurge >= kPurgeInterval) {
+  const std::int64_t scene = m_Engine.activeScene().id();
+  bool purge = false;
+  if (scene != m_DrawnScene) {
+    m_DrawnScene = scene;
+    m_PurgeAfterSceneChange = true;
+  } else if (m_PurgeAfterSceneChange) {
+    m_PurgeAfterSceneChange = false;
+    purge = true;
+  }
+  if (++m_FramesSincePurge >= kPurgeInterval || purge) {
     m_FramesSincePurge = 0;
     m_Textures->Purge();
   }

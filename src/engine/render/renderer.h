@@ -145,6 +145,11 @@ class Renderer {
   int m_NextOverlayId = 1;
   Stats m_Stats;
   std::uint64_t m_FramesSincePurge = 0;
+  // The scene drawn last, and whether textures wait to be purged: the frame
+  // after a scene change, once the engine has let go of the pictures only the
+  // replaced scene used.
+  std::int64_t m_DrawnScene = 0;
+  bool m_PurgeAfterSceneChange = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -152,7 +153,39 @@ SpriteImage::SpriteImage(SDL_Surface* surface, std::string source) : m_Source(st
                                   m_Surface->pitch / 4);
 }
 
-SpriteImage::~SpriteImage() { SDL_FreeSurface(m_Surface); }
+SpriteImage::~SpriteImage() {
+  // A surface over a texture's pixels (SDL_PREALLOC) frees only itself.
+  SDL_FreeSurface(m_Surface);
+}
+
+bool SpriteImage::MovePixelsTo(const SDL_Texture* texture, void* pixels, int pitch) const {
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, m_Surface->w, m_Surface->h, 32, pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!view) return false;
+  SDL_FreeSurface(m_Surface);
+  m_Surface = view;
+  m_PixelsIn = texture;
+  return true;
+}
+
+void SpriteImage::TakePixelsBack() const {
+  if (!m_PixelsIn) return;
+  // Only out of memory can this fail, and then the image would read freed
+  // pixels, which is worse than stopping.
+  SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, m_Surface->w, m_Surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!own) {
+    Log::Errorf("{}: cannot keep the picture's pixels: {}", m_Source, SDL_GetError());
+    std::abort();
+  }
+  const auto rowBytes = static_cast<std::size_t>(m_Surface->w) * 4;
+  for (int y = 0; y < m_Surface->h; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(own->pixels) + static_cast<std::ptrdiff_t>(y) * own->pitch,
+                static_cast<const std::uint8_t*>(m_Surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_Surface->pitch,
+                rowBytes);
+  SDL_FreeSurface(m_Surface);
+  m_Surface = own;
+  m_PixelsIn = nullptr;
+}
 
 std::shared_ptr<SpriteImage> SpriteImage::Load(const std::filesystem::path& file) {
   std::string ext = Lower(file.extension().string());
@@ -289,16 +322,56 @@ Rect Sprite::uvRect() const {
 
 // ---- TextureCache ----------------------------------------------------------------------
 
+TextureCache::TextureCache(SDL_Renderer* renderer) : m_Renderer(renderer) {
+  SDL_RendererInfo info{};
+  m_MovePixels = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Texture* TextureCache::MakeTexture(const SpriteImage& image) {
+  // An image reads its pixels from one texture at most; a second renderer
+  // gets a copy.
+  if (!m_MovePixels || image.pixelsIn()) return SDL_CreateTextureFromSurface(m_Renderer, image.surface());
+  const SDL_Surface* from = image.surface();
+  SDL_Texture* tex =
+      SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, from->w, from->h);
+  if (!tex) return nullptr;
+  // A software renderer's texture is a surface of its own that lives as long
+  // as the texture; locking it hands out those very pixels.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    return SDL_CreateTextureFromSurface(m_Renderer, image.surface());
+  }
+  const auto rowBytes = static_cast<std::size_t>(from->w) * 4;
+  for (int y = 0; y < from->h; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                static_cast<const std::uint8_t*>(from->pixels) + static_cast<std::ptrdiff_t>(y) * from->pitch, rowBytes);
+  SDL_UnlockTexture(tex);
+  if (!image.MovePixelsTo(tex, pixels, pitch)) {
+    SDL_DestroyTexture(tex);
+    return SDL_CreateTextureFromSurface(m_Renderer, image.surface());
+  }
+  return tex;
+}
+
+void TextureCache::Release(Entry& entry) {
+  if (!entry.texture) return;
+  if (auto image = entry.image.lock(); image && image->pixelsIn() == entry.texture) image->TakePixelsBack();
+  SDL_DestroyTexture(entry.texture);
+  entry.texture = nullptr;
+}
+
 SDL_Texture* TextureCache::Get(const std::shared_ptr<const SpriteImage>& image) {
   if (!image || !m_Renderer) return nullptr;
   auto it = m_Entries.find(image.get());
   if (it != m_Entries.end()) {
     if (it->second.image.lock() == image) return it->second.texture;
     // Another image now lives at the address of one that is gone.
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    Release(it->second);
     m_Entries.erase(it);
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(m_Renderer, image->surface());
+  SDL_Texture* tex = MakeTexture(*image);
   if (tex) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   } else {
@@ -311,7 +384,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const SpriteImage>& image) 
 void TextureCache::Purge() {
   for (auto it = m_Entries.begin(); it != m_Entries.end();) {
     if (it->second.image.expired()) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      Release(it->second);
       it = m_Entries.erase(it);
     } else {
       ++it;
@@ -320,8 +393,7 @@ void TextureCache::Purge() {
 }
 
 void TextureCache::Clear() {
-  for (auto& [key, e] : m_Entries)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : m_Entries) Release(e);
   m_Entries.clear();
 }
 

@@ -41,6 +41,12 @@ inline constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
 
 // Decoded pixels, shared by every sprite cut from them. Owns the surface,
 // which is always 32-bit ARGB.
+//
+// On a software renderer a texture is itself a surface in this process's
+// memory, so keeping the decoded surface beside it would hold every drawn
+// picture twice. There the texture cache moves the pixels into the texture
+// and the image reads them there (`surface()` then views the texture's
+// pixels); before the texture goes, the cache gives the pixels back.
 class SpriteImage {
  public:
   // Takes ownership of `surface` (converted to ARGB when needed); throws
@@ -77,6 +83,9 @@ class SpriteImage {
   // what was drawn from an image key by this.
   std::uint64_t id() const { return m_Id; }
 
+  // The texture whose pixels the image reads, if any (see TextureCache).
+  const SDL_Texture* pixelsIn() const { return m_PixelsIn; }
+
  private:
   static std::uint64_t NextId() {
     static std::atomic<std::uint64_t> s_Next{0};
@@ -84,7 +93,17 @@ class SpriteImage {
   }
 
   std::uint64_t m_Id = NextId();
-  SDL_Surface* m_Surface = nullptr;
+  friend class TextureCache;
+  // Frees the image's own pixels and reads `pixels` (the same picture, of
+  // `pitch` bytes a row, owned by `texture`) from now on; false (and nothing
+  // changed) when no surface can be made over them.
+  bool MovePixelsTo(const SDL_Texture* texture, void* pixels, int pitch) const;
+  // Copies the pixels back out of the texture before it is destroyed.
+  void TakePixelsBack() const;
+
+  // Mutable: where the pixels live changes nothing that readers see.
+  mutable SDL_Surface* m_Surface = nullptr;
+  mutable const SDL_Texture* m_PixelsIn = nullptr;
   std::string m_Source;
   bool m_Opaque = false;
   SDL_Rect m_OpaqueCore{};
@@ -139,10 +158,12 @@ bool IsOpaque(const SDL_Surface& surface);
 SDL_Rect FindOpaqueCore(const std::uint32_t* pixels, int width, int height, int pitch);
 
 // Textures of one SDL renderer, made on first use from the images' surfaces.
-// Must be destroyed (or cleared) before its renderer.
+// Must be destroyed (or cleared) before its renderer. On a software renderer
+// an image's pixels move into its texture (see SpriteImage) and move back
+// when the texture is freed while the image lives on.
 class TextureCache {
  public:
-  explicit TextureCache(SDL_Renderer* renderer) : m_Renderer(renderer) {}
+  explicit TextureCache(SDL_Renderer* renderer);
   ~TextureCache() { Clear(); }
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -161,7 +182,12 @@ class TextureCache {
     std::weak_ptr<const SpriteImage> image;
     SDL_Texture* texture = nullptr;
   };
+  SDL_Texture* MakeTexture(const SpriteImage& image);
+  // Destroys the texture, first giving a living image its pixels back.
+  static void Release(Entry& entry);
+
   SDL_Renderer* m_Renderer;
+  bool m_MovePixels = false;  // a software renderer: textures are plain memory
   std::unordered_map<const SpriteImage*, Entry> m_Entries;
 };
 

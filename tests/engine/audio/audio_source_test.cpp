@@ -1,6 +1,8 @@
 #include "engine/audio/audio_source.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -191,6 +193,25 @@ TEST_F(AudioSourceTest, ClipLengthComesFromTheDecodedData) {
   EXPECT_FLOAT_EQ(ogg->length(), 0.5f);
   EXPECT_EQ(ogg->frequency(), 22050);
   EXPECT_EQ(engine::AudioDevice::IsOpen(), ogg->chunk() != nullptr);
+}
+
+// Regression: the mixer kept the whole conversion buffer of a clip (four
+// times the samples for a 22 kHz mono file played at 44 kHz stereo), so the
+// game's music took 11 MB instead of under 3.
+TEST_F(AudioSourceTest, DecodedClipKeepsOnlyTheBufferItsSamplesNeed) {
+  if (!engine::AudioDevice::Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
+  host.WriteAsset("Sounds/music.wav", MakeWav({.seconds = 2.0f, .frequency = 22050, .channels = 1, .toneHz = 220}));
+  auto clip = Clip("Sounds/music");
+  ASSERT_TRUE(clip);
+  ASSERT_TRUE(clip->chunk());
+  const Mix_Chunk& chunk = *clip->chunk();
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+  // Every second of the file at the device's rate, channels and sample size.
+  const auto expected = static_cast<std::size_t>(2 * frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  EXPECT_NEAR(static_cast<double>(chunk.alen), static_cast<double>(expected), 0.01 * static_cast<double>(expected));
+  EXPECT_LT(malloc_usable_size(chunk.abuf), chunk.alen + 4096);
 }
 
 TEST_F(AudioSourceTest, BadAudioFilesAreReportedWithTheirFile) {
