@@ -159,14 +159,16 @@ void Renderer::Render() {
     m_PurgeAfterSceneChange = false;
     purge = true;
   }
+  const int width = Screen::width(), height = Screen::height();
+  DrawList& list = m_Lists[1 - m_Current];
+  const DrawList& last = m_Lists[m_Current];
+  // Beginning the list lets go of the pictures of the frame before last, so
+  // their textures can go in the purge.
+  list.Begin(width, height, m_Textures.get());
   if (++m_FramesSincePurge >= kPurgeInterval || purge) {
     m_FramesSincePurge = 0;
     m_Textures->Purge();
   }
-  const int width = Screen::width(), height = Screen::height();
-  DrawList& list = m_Lists[1 - m_Current];
-  const DrawList& last = m_Lists[m_Current];
-  list.Begin(width, height, m_Textures.get());
   RenderContext ctx{m_Target, *m_Textures, list, width, height};
 
   auto cameras = Camera::allCameras();
