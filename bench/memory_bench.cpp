@@ -26,28 +26,37 @@ namespace fs = std::filesystem;
 constexpr double kReplayGoalMB = 64;
 
 // Runs a program to its end with its output discarded; the peak resident
-// size of that one process in kB (the kernel's ru_maxrss, the figure
-// getrusage(RUSAGE_CHILDREN) reports for a process whose only child it was),
-// or nothing when it could not start or failed. wait4 reads the child's own
-// figure, so the earlier, larger children of this benchmark do not mask a
-// smaller one.
+// size of that one process in kB, or nothing when it could not start or
+// failed. It is started through zarn_peak_rss, a small process: one forked
+// from this benchmark, grown by the benchmarks before it, would count this
+// process's pages in its own peak.
 std::optional<long> PeakRssOfRun(std::vector<std::string> args) {
+  args.insert(args.begin(), ZARN_PEAK_RSS_EXE);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[64];
+  for (ssize_t n; rc == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
   if (rc != 0) return std::nullopt;
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return usage.ru_maxrss;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  try {
+    return std::stol(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 fs::path FreshDataDir() {

@@ -291,6 +291,8 @@ TEST_F(SpriteBatchTest, TheSameQuadIsDrawnFromItsPixelsUntilItChanges) {
     return m_Batch->baked();
   };
   EXPECT_EQ(frame({255, 255, 255, 255}), 1);
+  EXPECT_EQ(m_Batch->cachedQuads(), 0u);  // drawn once: not kept yet
+  EXPECT_EQ(frame({255, 255, 255, 255}), 1);
   EXPECT_EQ(frame({255, 255, 255, 255}), 0);
   EXPECT_EQ(m_Batch->cachedQuads(), 1u);
   EXPECT_EQ(frame({255, 255, 255, 128}), 1);              // a fade step is a new picture
@@ -366,10 +368,16 @@ TEST_F(SpriteBatchCacheTest, AQuadFoundAgainDrawsThePixelsItWasDrawnWith) {
     b.AddQuad(image, Corners(40, 4, 56, 20), {0, 0, 1, 1}, {255, 255, 255, 100});        // scaled and faded
     b.AddQuad(nullptr, TurnedSquare(44, 48, 14, 10), {0, 0, 1, 1}, {10, 200, 30, 255});  // a turned plain colour
   };
+  // Drawn the first time from scratch pixels, kept the second time, found
+  // from then on: the same picture each time.
   EXPECT_EQ(Frame(draw), 3);
+  EXPECT_EQ(m_Batch->firstSeen(), 3);
+  EXPECT_EQ(m_Batch->cachedQuads(), 0u);
   const auto first = Pixels(m_Surface);
-  EXPECT_EQ(Frame(draw), 0);
+  EXPECT_EQ(Frame(draw), 3);
   EXPECT_EQ(m_Batch->cachedQuads(), 3u);
+  EXPECT_EQ(Pixels(m_Surface), first);
+  EXPECT_EQ(Frame(draw), 0);
   EXPECT_EQ(Pixels(m_Surface), first);
 }
 
@@ -388,7 +396,8 @@ TEST_F(SpriteBatchCacheTest, AnyChangeToWhatMakesTheQuadsPixelsIsANewQuad) {
   stretched[1].x += 1, stretched[2].x += 1;
   auto nudged = corners;  // by less than a pixel: the same pixels
   for (auto& p : nudged) p.x = std::floor(p.x) + 0.5f;
-  ASSERT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
+  for (int seen = 0; seen < 2; ++seen)
+    ASSERT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 1);
   EXPECT_EQ(Frame([&](SpriteBatch& b) { b.AddQuad(image, nudged, {0, 0, 1, 1}, {255, 255, 255, 255}); }), 0);
   const Case cases[] = {
       {"another tint", image, corners, {0, 0, 1, 1}, {255, 250, 255, 255}},
@@ -418,6 +427,7 @@ TEST_F(SpriteBatchCacheTest, PastTheBudgetEveryQuadIsDrawnAndTheKeptOnesAreFound
                 {0, 0, 1, 1}, {255, static_cast<Uint8>(100 + 20 * i), 255, 255});
   };
   Frame(draw);
+  Frame(draw);
   const auto expected = Pixels(m_Surface);
   const std::size_t oneQuad = m_Batch->cachedPixels() / 6;
 
@@ -431,6 +441,9 @@ TEST_F(SpriteBatchCacheTest, PastTheBudgetEveryQuadIsDrawnAndTheKeptOnesAreFound
     small.Flush();
     SDL_RenderFlush(m_Sdl);
   };
+  drawSmall();
+  EXPECT_EQ(small.firstSeen(), 6);
+  EXPECT_EQ(Pixels(m_Surface), expected);
   drawSmall();
   EXPECT_EQ(small.baked(), 6);
   const int uncached = small.uncached();
@@ -455,18 +468,47 @@ TEST_F(SpriteBatchCacheTest, TheQuadDrawnLeastRecentlyMakesRoomFirst) {
     };
   };
   Frame(quad(12));
+  Frame(quad(12));
   const std::size_t oneQuad = m_Batch->cachedPixels();
   m_Batch->SetPixelBudget(oneQuad * 2);
-  Frame([&](SpriteBatch& b) {
-    quad(12)(b);  // A, found
-    quad(32)(b);  // B, kept beside A
-  });
+  for (int seen = 0; seen < 2; ++seen)
+    Frame([&](SpriteBatch& b) {
+      quad(12)(b);  // A, found
+      quad(32)(b);  // B, kept beside A when seen again
+    });
   EXPECT_EQ(m_Batch->cachedQuads(), 2u);
   EXPECT_EQ(Frame(quad(12)), 0);  // A drawn again: B is now the least recent
-  EXPECT_EQ(Frame(quad(52)), 1);  // C makes room
+  EXPECT_EQ(Frame(quad(52)), 1);  // C, seen once: nothing makes room
+  EXPECT_EQ(m_Batch->cachedQuads(), 2u);
+  EXPECT_EQ(Frame(quad(52)), 1);  // C seen again makes room
   EXPECT_EQ(Frame(quad(12)), 0);  // A stayed, though it was kept before B
   EXPECT_EQ(Frame(quad(32)), 1);  // B went
   EXPECT_LE(m_Batch->cachedPixels(), oneQuad * 2);
+}
+
+// Regression: every quad was kept when first drawn, so an animation that
+// turns or scales a picture (each frame's quad new, never drawn again)
+// filled the cache with tens of megabytes of pixels no frame reused.
+TEST_F(SpriteBatchCacheTest, QuadsDrawnOnceAreNotKept) {
+  auto image = Quarters(8, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu);
+  for (int frame = 0; frame < 20; ++frame) {
+    SCOPED_TRACE(frame);
+    auto turning = [&](SpriteBatch& b) {
+      b.AddQuad(image, TurnedSquare(30, 30, 20, 13.0f * static_cast<float>(frame) + 1), {0, 0, 1, 1},
+                {255, 200, 255, 255});
+    };
+    SpriteBatch fresh(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    fresh.BeginFrame(64, 64);
+    turning(fresh);
+    fresh.Flush();
+    SDL_RenderFlush(m_Sdl);
+    const auto expected = Pixels(m_Surface);
+    EXPECT_EQ(Frame(turning), 1);
+    EXPECT_EQ(m_Batch->cachedQuads(), 0u);
+    EXPECT_TRUE(Pixels(m_Surface) == expected);
+  }
 }
 
 // Regression: drawn quads were told apart by the image's address, so a
@@ -646,6 +688,8 @@ TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) 
 
     Frame(draw);
     ASSERT_TRUE(Pixels(m_Surface) == expected);
+    Frame(draw);
+    ASSERT_TRUE(Pixels(m_Surface) == expected);
     ASSERT_EQ(Frame(draw), 0);
     ASSERT_TRUE(Pixels(m_Surface) == expected);
     ASSERT_LE(m_Batch->cachedPixels(), m_Batch->pixelBudget());
@@ -681,6 +725,7 @@ TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItN
     return Pixels(m_Surface);
   };
   EXPECT_EQ(Frame(at(20, 20)), 1);
+  EXPECT_EQ(Frame(at(20, 20)), 1);
   EXPECT_EQ(Frame(at(33, 27)), 0);
   EXPECT_NE(At(33, 27), 0x282828u);
   EXPECT_EQ(At(20, 20), 0x282828u);
@@ -695,6 +740,7 @@ TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItN
 
   // Across the right edge: drawn clipped, kept apart from the whole one.
   auto edge = at(60, 40);
+  EXPECT_EQ(Frame(edge), 1);
   EXPECT_EQ(Frame(edge), 1);
   EXPECT_EQ(m_Batch->cachedQuads(), 2u);
   EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));

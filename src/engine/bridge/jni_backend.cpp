@@ -22,6 +22,7 @@ std::size_t JniLiveReferences() { return 0; }
 
 #else
 
+#include <dlfcn.h>
 #include <jni.h>
 
 #include <atomic>
@@ -810,7 +811,16 @@ std::shared_ptr<Backend> StartJavaRuntime(const JavaRuntimeOptions& options) {
   init.ignoreUnrecognized = JNI_FALSE;
   JNIEnv* env = nullptr;
   JavaVM* vm = nullptr;
-  const jint r = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &init);
+  // The runtime's library is opened only here, when a Java runtime is asked
+  // for: linked into the executable, it cost every run of the game some
+  // megabytes of memory whether the bridge was used or not.
+  void* jvm = dlopen(ZARN_JVM_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+  if (!jvm) throw JavaException(std::string("the Java runtime did not start: ") + dlerror());
+  using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
+  auto create = reinterpret_cast<CreateJavaVM>(dlsym(jvm, "JNI_CreateJavaVM"));
+  if (!create)
+    throw JavaException(std::string("the Java runtime did not start: ") + ZARN_JVM_LIBRARY + " has no JNI_CreateJavaVM");
+  const jint r = create(&vm, reinterpret_cast<void**>(&env), &init);
   if (r != JNI_OK) throw JavaException("the Java runtime did not start (JNI_CreateJavaVM returned " + std::to_string(r) + ")");
   g_Vm = vm;
   return Setup(env);

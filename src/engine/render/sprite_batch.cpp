@@ -23,6 +23,8 @@ constexpr float kTexel = 1e-6f;
 constexpr float kCutSlack = 3;
 // Drawn quads unused for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 30;
+// The buffer quads are drawn into is kept between quads up to this size.
+constexpr std::size_t kKeptBakeBufferPixels = 256 * 256;
 
 bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -301,6 +303,7 @@ SpriteBatch::~SpriteBatch() {
     if (m_Entries[e].texture) SDL_DestroyTexture(m_Entries[e].texture);
   for (Scratch& s : m_Scratch)
     if (s.texture) SDL_DestroyTexture(s.texture);
+  if (m_Temporary) SDL_DestroyTexture(m_Temporary);
 }
 
 void SpriteBatch::UpdateBudget() {
@@ -395,7 +398,7 @@ void SpriteBatch::BeginFrame(int width, int height) {
   ++m_Frame;
   if (width > 0 && height > 0) m_Bounds = {0, 0, width, height};
   UpdateBudget();
-  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0, m_UncachedThisFrame = 0;
+  m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0, m_UncachedThisFrame = 0, m_FirstSeenThisFrame = 0;
   // The least recently drawn are at the back: only the entries let go are
   // looked at. The quads of a freed image are never drawn again and go this
   // way too.
@@ -500,12 +503,27 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
   if (!baked) return nullptr;
   ++m_BakedThisFrame;
   const std::size_t pixels = m_Pixels.size();
+  // Kept only when seen before: the first time, the pixels go through a
+  // scratch texture.
+  if (m_Sightings.empty()) m_Sightings.resize(kSightings);
+  Sighting& sighting = m_Sightings[hash & (kSightings - 1)];
+  const bool seenBefore = sighting.frame != 0 && sighting.hash == hash && sighting.frame + 1 >= m_Frame;
   // Room comes from the quads drawn longest ago, never from this frame's:
   // letting those go would only have them drawn again next frame, and the
   // next, with nothing ever found.
-  while (m_CachedPixels + pixels > m_Budget && m_Oldest != kNone && m_Entries[m_Oldest].lastFrame != m_Frame)
+  while (seenBefore && m_CachedPixels + pixels > m_Budget && m_Oldest != kNone &&
+         m_Entries[m_Oldest].lastFrame != m_Frame)
     EvictOldest();
-  const bool keep = m_CachedPixels + pixels <= m_Budget;
+  const bool keep = seenBefore && m_CachedPixels + pixels <= m_Budget;
+  // One quad a frame takes a place and a kept one gives it up, so that two
+  // quads of one place drawn every frame do not push each other out forever;
+  // one seen again but past the budget stays seen.
+  if (keep)
+    sighting = {};
+  else if (seenBefore)
+    sighting.frame = m_Frame;
+  else if (sighting.frame != m_Frame)
+    sighting = {hash, m_Frame};
 
   Baked entry;
   entry.key = key;
@@ -518,21 +536,29 @@ const SpriteBatch::Baked* SpriteBatch::FindOrBake(const std::shared_ptr<const Sp
     // Without an alpha channel SDL blends at one alpha far faster than per pixel.
     Uint32 format = baked->uniformAlpha >= 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     const int w = baked->area.w, h = baked->area.h;
+    // A large quad that is not kept gets a texture of its own, freed once it
+    // is drawn, so that the scratch textures stay small.
+    const bool own = keep || static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > kKeptBakeBufferPixels;
     SDL_Texture* texture =
-        keep ? SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, w, h) : ScratchTexture(format, w, h);
+        own ? SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STATIC, w, h) : ScratchTexture(format, w, h);
+    if (!keep && own) m_Temporary = texture;
     // SDL finishes the draws queued from a scratch texture before it takes
     // the new pixels.
     const SDL_Rect region{0, 0, w, h};
     if (!texture || SDL_UpdateTexture(texture, &region, m_Pixels.data(), w * 4) != 0) {
       static bool s_Reported = false;
       if (!std::exchange(s_Reported, true)) Log::Errorf("render: cannot make a texture for a quad: {}", SDL_GetError());
-      if (texture && keep) SDL_DestroyTexture(texture);
+      if (texture && own) SDL_DestroyTexture(texture);
+      m_Temporary = nullptr;
       return nullptr;
     }
     entry.texture = texture;
   }
+  // The texture has the pixels now; a large quad's buffer (a full-screen
+  // shade's is some megabytes) is not held on to for the next one.
+  if (m_Pixels.capacity() > kKeptBakeBufferPixels) m_Pixels = {};
   if (!keep) {
-    ++m_UncachedThisFrame;
+    ++(seenBefore ? m_UncachedThisFrame : m_FirstSeenThisFrame);
     m_Uncached = entry;
     return &m_Uncached;
   }
@@ -601,6 +627,8 @@ bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const
   } else {
     CopyAroundCore(baked->texture, src, dst, baked->opaque ? src : baked->opaqueCore);
   }
+  // Destroying it first finishes the copies queued from it.
+  if (m_Temporary) SDL_DestroyTexture(std::exchange(m_Temporary, nullptr));
   return true;
 }
 

@@ -116,6 +116,9 @@ class SpriteBatch {
   // Of those, the quads drawn from scratch pixels and not kept: the cache was
   // full of quads drawn this frame.
   int uncached() const { return m_UncachedThisFrame; }
+  // Quads drawn from scratch pixels this frame because they were seen for the
+  // first time (they are kept when drawn again).
+  int firstSeen() const { return m_FirstSeenThisFrame; }
   std::size_t cachedQuads() const { return m_Count; }
   std::size_t cachedPixels() const { return m_CachedPixels; }
 
@@ -209,12 +212,24 @@ class SpriteBatch {
   std::size_t m_Budget = 0;
   std::size_t m_BudgetOverride = 0;
   std::vector<std::uint32_t> m_Pixels;  // where quads are drawn before they become textures
-  Baked m_Uncached;                     // the last quad drawn past the budget
+  SDL_Texture* m_Temporary = nullptr;   // of a large quad not kept, freed once drawn
+  Baked m_Uncached;                     // the last quad drawn past the budget or seen for the first time
+  // Quads missed lately, by hash (one place per hash, the last one wins): a
+  // quad is kept from the second frame it is drawn in within kKeepFrames, so
+  // that quads drawn once (an animation's every frame, a scaling glow) never
+  // fill the cache and hold memory.
+  struct Sighting {
+    std::uint32_t hash = 0;
+    std::uint64_t frame = 0;  // 0: never
+  };
+  static constexpr std::size_t kSightings = 1 << 14;
+  std::vector<Sighting> m_Sightings;
   Scratch m_Scratch[2];                 // with and without alpha
   int m_DrawCalls = 0;
   int m_Copies = 0;
   int m_BakedThisFrame = 0;
   int m_UncachedThisFrame = 0;
+  int m_FirstSeenThisFrame = 0;
 };
 
 }  // namespace engine
