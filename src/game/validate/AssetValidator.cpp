@@ -37,17 +37,7 @@ namespace {
 // The languages every tip and answer text must have.
 const char* const kLanguages[] = {"en", "zh-cn", "zh-hk", "jp", "ko"};
 
-std::string Escape(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-std::string Ptr(const std::string& base, std::string_view token) { return base + "/" + Escape(token); }
+std::string Ptr(const std::string& base, std::string_view token) { return base + "/" + EscapePointerToken(token); }
 std::string Ptr(const std::string& base, std::size_t index) { return base + "/" + std::to_string(index); }
 
 std::string Relative(const fs::path& file, const fs::path& root) {
@@ -822,6 +812,16 @@ const std::vector<std::string>& ResourceExtensions() {
       ".controller.json", ".atlas.json", ".anim.json", ".tpl.json", ".svg",  ".png",  ".wav",
       ".ogg",             ".ttf",        ".ttc",       ".otf",      ".json", ".txt", ".bytes"};
   return extensions;
+}
+
+std::string EscapePointerToken(std::string_view token) {
+  std::string out;
+  for (char c : token) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
 }
 
 bool LooksLikeResourcePath(const fs::path& root, const std::string& s) {

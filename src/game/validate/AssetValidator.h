@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace validate {
@@ -28,6 +29,9 @@ const std::vector<std::string>& ResourceExtensions();
 // first part is a folder of the root (or it tries to leave the root). Such a
 // string that names no file is a missing resource.
 bool LooksLikeResourcePath(const std::filesystem::path& root, const std::string& text);
+
+// `token` as one step of a JSON pointer ("~" as "~0", "/" as "~1").
+std::string EscapePointerToken(std::string_view token);
 
 // Every problem of the tree, in a stable order. The game's types must be
 // registered in the global type registry (they are registered here when

@@ -27,16 +27,6 @@ namespace {
 constexpr std::string_view kSceneExtension = ".scene.json";
 constexpr std::string_view kTemplateExtension = ".tpl.json";
 
-std::string Escape(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
 // The resource path of a file below the root ("Sprites/Door" for
 // "Sprites/Door.svg") and the extension taken off.
 std::pair<std::string, std::string> SplitExtension(const std::string& rel) {
@@ -208,7 +198,7 @@ void SceneWatcher::Walk(const nlohmann::json& v, const std::string& pointer, con
       Resolve(v["resource"].get<std::string>(), pointer + "/resource", file, survey);
       return;
     }
-    for (auto it = v.begin(); it != v.end(); ++it) Walk(it.value(), pointer + "/" + Escape(it.key()), file, survey);
+    for (auto it = v.begin(); it != v.end(); ++it) Walk(it.value(), pointer + "/" + validate::EscapePointerToken(it.key()), file, survey);
   } else if (v.is_array()) {
     for (std::size_t i = 0; i < v.size(); ++i) Walk(v[i], pointer + "/" + std::to_string(i), file, survey);
   } else if (v.is_string()) {
