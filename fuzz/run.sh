@@ -8,6 +8,7 @@
 # planted crash (fuzz_planted), in a temporary folder: the crash must fail
 # that target's run, its input must be kept as a regression input, and the
 # regression replay (fuzz_rerun) must fail on it.
+# The targets run side by side, one a core (ZARN_FUZZ_JOBS to change it).
 # The mutations follow a fixed seed (ZARN_FUZZ_SEED, default 1), so a run
 # repeats: a slower machine explores a prefix of what a faster one did, and
 # CI fails only on inputs a run here would have found. ZARN_FUZZ_SEED=0
@@ -114,9 +115,21 @@ for f in sys.argv[2:]:
     walk(json.load(open(f)))
 PY
 
+# Each target keeps its log and its status in build/fuzz/<target>.*.
+max_jobs=${ZARN_FUZZ_JOBS:-$(nproc)}
+targets=(save tables scene template fsm replay svg atlas config)
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$max_jobs" ]; do wait -n || true; done
+  (
+    status=0
+    fuzz_target "$t" "$seconds" "$work/$t" fuzz/regressions build/fuzz || status=1
+    echo "$status" >"build/fuzz/$t.status"
+  ) &
+done
+wait
 failed=()
-for t in save tables scene template fsm replay svg atlas config; do
-  fuzz_target "$t" "$seconds" "$work/$t" fuzz/regressions build/fuzz || failed+=("$t")
+for t in "${targets[@]}"; do
+  [ "$(cat "build/fuzz/$t.status" 2>/dev/null)" = 0 ] || failed+=("$t")
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: crashes in ${failed[*]}; the inputs are in fuzz/regressions/" >&2
