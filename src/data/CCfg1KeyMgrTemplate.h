@@ -27,13 +27,10 @@ class CCfg1KeyMgrTemplate : public ZRSingleton<TManager>, public IConfigManager 
     if (!records) return false;
     for (std::size_t line = 0; line < records->size(); ++line) {
       TItem& item = (*records)[line];
-      TKey key = item.GetKey1();
-      // The first record with a key wins; later ones are reported and dropped.
-      if (m_ItemTable.contains(key)) {
-        tab_detail::LogInit(source, "multi key:{}, line:{}", key, line);
-        continue;
-      }
-      m_ItemTable.emplace(std::move(key), std::move(item));
+      // The first record with a key wins; later ones are reported and dropped
+      // (try_emplace leaves a record it does not store untouched).
+      auto [stored, inserted] = m_ItemTable.try_emplace(item.GetKey1(), std::move(item));
+      if (!inserted) tab_detail::LogInit(source, "multi key:{}, line:{}", stored->first, line);
     }
     return true;
   }

@@ -34,6 +34,19 @@ inline void LogBadContent(std::string_view source, const std::string& problem) {
   engine::Log::Error("[ERROR] Failed to init TabManager:" + TableName(source) + ", " + problem);
 }
 
+// Reads one record out of its element of the parsed table. A record type
+// with a from_json for a mutable tree (the game's records) takes its texts
+// and arrays out of the element instead of copying them; other types are
+// read through nlohmann's get_to.
+template <class TItem>
+void ReadRecord(nlohmann::json& element, TItem& item) {
+  if constexpr (requires { from_json(std::move(element), item); }) {
+    from_json(std::move(element), item);
+  } else {
+    element.get_to(item);
+  }
+}
+
 // Reads every record before any is stored, so that bad content leaves the
 // table as empty as it was. Logs and returns nullopt on bad content.
 template <class TItem>
@@ -52,22 +65,20 @@ std::optional<std::vector<TItem>> ParseRecords(const std::string& text, std::str
     LogBadContent(source, std::string("the text is not a JSON array of records but ") + doc.type_name());
     return std::nullopt;
   }
-  std::vector<TItem> records;
-  records.reserve(doc.size());
-  for (std::size_t i = 0; i < doc.size(); ++i) {
-    const nlohmann::json& element = doc[i];
+  auto& elements = doc.get_ref<nlohmann::json::array_t&>();
+  std::vector<TItem> records(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    nlohmann::json& element = elements[i];
     if (!element.is_object()) {
       LogBadContent(source, fmt::format("record {} is not a JSON object but {}", i, element.type_name()));
       return std::nullopt;
     }
-    TItem item{};
     try {
-      element.get_to(item);
+      ReadRecord(element, records[i]);
     } catch (const std::exception& e) {
       LogBadContent(source, fmt::format("record {}: {}", i, e.what()));
       return std::nullopt;
     }
-    records.push_back(std::move(item));
   }
   return records;
 }
