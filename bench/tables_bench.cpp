@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "bench_stats.h"
 #include "data/AchievementVoCfgMgr.h"
 #include "data/AnswerVoCfgMgr.h"
 #include "data/BagItemCombineVoCfgMgr.h"
@@ -27,6 +29,9 @@ namespace {
 struct TableText {
   std::string_view path;
   std::string text;
+  // The same bytes as the loaders receive them from Resources::LoadText, so
+  // that the loop does not copy each table's text into a fresh optional.
+  std::optional<std::string> resource;
 };
 
 // Each table's text, read once from the shipped resources.
@@ -37,8 +42,10 @@ const std::vector<TableText>& Tables() {
     for (std::string_view path :
          {BagItemVoCfgMgr::kResourcePath, BagItemCombineVoCfgMgr::kResourcePath, LevelVoCfgMgr::kResourcePath,
           TipVoCfgMgr::kResourcePath, AnswerVoCfgMgr::kResourcePath, GnBagItemCfgMgr::kResourcePath,
-          GnLevelttCfgCfgMgr::kResourcePath, GnLvelClothCfgMgr::kResourcePath, AchievementVoCfgMgr::kResourcePath})
-      out.push_back({path, engine::Resources::ReadFile(root / (std::string(path) + ".json"))});
+          GnLevelttCfgCfgMgr::kResourcePath, GnLvelClothCfgMgr::kResourcePath, AchievementVoCfgMgr::kResourcePath}) {
+      std::string text = engine::Resources::ReadFile(root / (std::string(path) + ".json"));
+      out.push_back({path, text, text});
+    }
     return out;
   }();
   return tables;
@@ -48,7 +55,7 @@ const std::vector<TableText>& Tables() {
 template <class Manager>
 bool LoadTable(const TableText& table) {
   Manager manager;
-  return manager.Init(table.text, table.path);
+  return manager.Init(table.resource, table.path);
 }
 
 void BM_NineTables(benchmark::State& state) {
@@ -76,7 +83,15 @@ void BM_NineTables(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 // loader:0 is the bare parse, loader:1 the tables; the goal is loader:1 within 1.25x of loader:0.
-BENCHMARK(BM_NineTables)->Arg(0)->ArgName("loader")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NineTables)->Arg(1)->ArgName("loader")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NineTables)
+    ->Arg(0)
+    ->ArgName("loader")
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
+BENCHMARK(BM_NineTables)
+    ->Arg(1)
+    ->ArgName("loader")
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
 
 }  // namespace

@@ -5,11 +5,20 @@
 #include "data/ZRJsonField.h"
 #include "data/ZRLangText.h"
 
-void from_json(const nlohmann::json& j, AnswerVo& r) {
+namespace {
+
+// The one list of the record's members, read from a const or a mutable tree.
+template <class Json>
+void ReadAnswerVoMembers(Json& j, AnswerVo& r) {
   Zarn::ReadJsonField(j, "LevelID", r.LevelID);
   Zarn::ReadJsonField(j, "TipImg", r.TipImg);
   Zarn::ReadJsonField(j, "LangTxt", r.LangTxt);
 }
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, AnswerVo& r) { ReadAnswerVoMembers(j, r); }
+void from_json(nlohmann::json&& j, AnswerVo& r) { ReadAnswerVoMembers(j, r); }
 
 const std::string& AnswerVo::GetLang(const std::string& lang) const { return Zarn::LangOrEnglish(LangTxt, lang); }
 

@@ -4,7 +4,11 @@
 
 #include "data/ZRJsonField.h"
 
-void from_json(const nlohmann::json& j, BagItemVo& r) {
+namespace {
+
+// The one list of the record's members, read from a const or a mutable tree.
+template <class Json>
+void ReadBagItemVoMembers(Json& j, BagItemVo& r) {
   Zarn::ReadJsonField(j, "ID", r.ID);
   Zarn::ReadJsonField(j, "IconUrl", r.IconUrl);
   Zarn::ReadJsonField(j, "IsUse", r.IsUse);
@@ -22,5 +26,10 @@ void from_json(const nlohmann::json& j, BagItemVo& r) {
   Zarn::ReadJsonField(j, "Triggers", r.Triggers);
   Zarn::ReadJsonField(j, "IsOnlyClick", r.IsOnlyClick);
 }
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, BagItemVo& r) { ReadBagItemVoMembers(j, r); }
+void from_json(nlohmann::json&& j, BagItemVo& r) { ReadBagItemVoMembers(j, r); }
 
 BagItemVo BagItemVo::Clone() const { return *this; }

@@ -26,10 +26,13 @@ class CCfg1GroupMgrTemplate : public ZRSingleton<TManager>, public IConfigManage
   virtual const TableType& ItemTable() const { return m_ItemTable; }
 
   bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
-    auto records = tab_detail::BeginInit<TItem>(text, source, !m_ItemTable.empty());
-    if (!records) return false;
-    for (TItem& item : *records) m_ItemTable[item.GetKey1()].push_back(std::move(item));
-    return true;
+    if (!tab_detail::CanInit(text, source, !m_ItemTable.empty())) return false;
+    // Records go straight into their groups; a bad one further on empties
+    // the table again.
+    const bool read = tab_detail::ReadRecords<TItem>(
+        *text, source, [&](TItem&& item, std::size_t) { m_ItemTable[item.GetKey1()].push_back(std::move(item)); });
+    if (!read) m_ItemTable = TableType{};
+    return read;
   }
 
   virtual const GroupType* GetGroup(const TKey1& key1) const {

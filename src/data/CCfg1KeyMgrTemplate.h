@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/IConfigManager.h"
 #include "data/ITabItem.h"
@@ -23,18 +25,21 @@ class CCfg1KeyMgrTemplate : public ZRSingleton<TManager>, public IConfigManager 
   virtual const TableType& ItemTable() const { return m_ItemTable; }
 
   bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
-    auto records = tab_detail::BeginInit<TItem>(text, source, !m_ItemTable.empty());
-    if (!records) return false;
-    for (std::size_t line = 0; line < records->size(); ++line) {
-      TItem& item = (*records)[line];
-      TKey key = item.GetKey1();
-      // The first record with a key wins; later ones are reported and dropped.
-      if (m_ItemTable.contains(key)) {
-        tab_detail::LogInit(source, "multi key:{}, line:{}", key, line);
-        continue;
-      }
-      m_ItemTable.emplace(std::move(key), std::move(item));
+    if (!tab_detail::CanInit(text, source, !m_ItemTable.empty())) return false;
+    // Records go straight into the table, and a bad one further on empties
+    // it again. The first record with a key wins; later ones are dropped
+    // (try_emplace leaves a record it does not store untouched) and reported
+    // once the whole text has been read.
+    std::vector<std::pair<TKey, std::size_t>> duplicates;
+    const bool read = tab_detail::ReadRecords<TItem>(*text, source, [&](TItem&& item, std::size_t line) {
+      auto [stored, inserted] = m_ItemTable.try_emplace(item.GetKey1(), std::move(item));
+      if (!inserted) duplicates.emplace_back(stored->first, line);
+    });
+    if (!read) {
+      m_ItemTable = TableType{};
+      return false;
     }
+    for (const auto& [key, line] : duplicates) tab_detail::LogInit(source, "multi key:{}, line:{}", key, line);
     return true;
   }
 

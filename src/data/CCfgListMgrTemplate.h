@@ -23,10 +23,13 @@ class CCfgListMgrTemplate : public ZRSingleton<TManager>, public IConfigManager 
   virtual const TableType& ItemTable() const { return m_ItemTable; }
 
   bool Init(const std::optional<std::string>& text, std::string_view source = {}) override {
-    auto records = tab_detail::BeginInit<TItem>(text, source, !m_ItemTable.empty());
-    if (!records) return false;
-    m_ItemTable = std::move(*records);
-    return true;
+    if (!tab_detail::CanInit(text, source, !m_ItemTable.empty())) return false;
+    // Records go straight into the list; a bad one further on empties it
+    // again.
+    const bool read = tab_detail::ReadRecords<TItem>(
+        *text, source, [&](TItem&& item, std::size_t) { m_ItemTable.push_back(std::move(item)); });
+    if (!read) m_ItemTable = TableType{};
+    return read;
   }
 
   // `index` must be below the record count; a bad index throws

@@ -23,5 +23,7 @@ class GnBagItem : public Zarn::ITabItemWith1Key<std::int32_t> {
 };
 
 // Members absent or null keep their defaults; a member of the wrong form
-// throws with its name.
+// throws with its name. The second form takes texts and arrays out of `j`
+// instead of copying them (a table's loader, which owns its parsed tree).
 void from_json(const nlohmann::json& j, GnBagItem& r);
+void from_json(nlohmann::json&& j, GnBagItem& r);

@@ -4,7 +4,11 @@
 
 #include "data/ZRJsonField.h"
 
-void from_json(const nlohmann::json& j, LevelVo& r) {
+namespace {
+
+// The one list of the record's members, read from a const or a mutable tree.
+template <class Json>
+void ReadLevelVoMembers(Json& j, LevelVo& r) {
   Zarn::ReadJsonField(j, "ID", r.ID);
   Zarn::ReadJsonField(j, "Path", r.Path);
   Zarn::ReadJsonField(j, "Order", r.Order);
@@ -13,5 +17,10 @@ void from_json(const nlohmann::json& j, LevelVo& r) {
   Zarn::ReadJsonField(j, "LockType", r.LockType);
   Zarn::ReadJsonField(j, "Img", r.Img);
 }
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, LevelVo& r) { ReadLevelVoMembers(j, r); }
+void from_json(nlohmann::json&& j, LevelVo& r) { ReadLevelVoMembers(j, r); }
 
 LevelVo LevelVo::Clone() const { return *this; }

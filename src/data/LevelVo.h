@@ -29,5 +29,7 @@ class LevelVo : public Zarn::ITabItemWith1Key<std::string> {
 };
 
 // Members absent or null keep their defaults; a member of the wrong form
-// throws with its name.
+// throws with its name. The second form takes texts and arrays out of `j`
+// instead of copying them (a table's loader, which owns its parsed tree).
 void from_json(const nlohmann::json& j, LevelVo& r);
+void from_json(nlohmann::json&& j, LevelVo& r);

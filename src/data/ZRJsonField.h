@@ -3,7 +3,13 @@
 // member that is absent or null leaves the field at its default; a member of
 // the wrong form throws with the member's name and what was found, so that a
 // table's loader can report the file, the record and the field.
+//
+// Read from a const tree, texts and arrays are copied; read from a mutable
+// one (a table's loader owns the tree it parsed), they are moved out of it,
+// and the tree is left holding empty values.
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -11,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -25,94 +32,127 @@ class ZRJsonFieldError : public std::runtime_error {
 
 namespace json_field_detail {
 
-[[noreturn]] inline void Mismatch(std::string_view where, std::string_view expected, const nlohmann::json& v) {
-  throw ZRJsonFieldError("member '" + std::string(where) + "': expected " + std::string(expected) + ", found " +
+// A nlohmann::json, const or not.
+template <class Json>
+concept JsonTree = std::same_as<std::remove_const_t<Json>, nlohmann::json>;
+
+// Where a value sits in its record: a member name, an element of an array
+// ("UseTarget[1]") or a member of a text map ("LangTxt.en"). The text is
+// spelled out only when a problem is reported, so reading builds no names.
+class FieldName {
+ public:
+  // A member name converts implicitly, so callers pass names as they are.
+  FieldName(std::string_view member) : m_Text(member) {}
+  FieldName(const char* member) : m_Text(member) {}
+  FieldName(const std::string& member) : m_Text(member) {}
+  FieldName(const FieldName& parent, std::size_t index) : m_Parent(&parent), m_Index(index) {}
+  FieldName(const FieldName& parent, std::string_view key) : m_Parent(&parent), m_Text(key) {}
+
+  std::string str() const {
+    if (!m_Parent) return std::string(m_Text);
+    if (m_Index != kNoIndex) return m_Parent->str() + "[" + std::to_string(m_Index) + "]";
+    return m_Parent->str() + "." + std::string(m_Text);
+  }
+
+ private:
+  static constexpr std::size_t kNoIndex = std::numeric_limits<std::size_t>::max();
+  const FieldName* m_Parent = nullptr;
+  std::string_view m_Text;
+  std::size_t m_Index = kNoIndex;
+};
+
+[[noreturn]] inline void Mismatch(const FieldName& where, std::string_view expected, const nlohmann::json& v) {
+  throw ZRJsonFieldError("member '" + where.str() + "': expected " + std::string(expected) + ", found " +
                          (v.is_number_float() ? std::string("a number with a fraction") : std::string(v.type_name())));
 }
 
-[[noreturn]] inline void DoesNotFit(std::string_view where, const nlohmann::json& v, std::string_view type) {
-  throw ZRJsonFieldError("member '" + std::string(where) + "': " + v.dump() + " does not fit a " + std::string(type));
+[[noreturn]] inline void DoesNotFit(const FieldName& where, std::string_view value, std::string_view type) {
+  throw ZRJsonFieldError("member '" + where.str() + "': " + std::string(value) + " does not fit a " +
+                         std::string(type));
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where, std::int32_t& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where, std::int32_t& out) {
   if (v.is_number_float()) {
     const double x = v.get<double>();
     if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
-      DoesNotFit(where, v, "32-bit integer");
+      DoesNotFit(where, v.dump(), "32-bit integer");
   }
   if (!v.is_number_integer()) Mismatch(where, "an integer", v);
   if (v.is_number_unsigned()) {
     auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw ZRJsonFieldError("member '" + std::string(where) + "': " + std::to_string(u) +
-                             " does not fit a 32-bit integer");
-    }
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      DoesNotFit(where, std::to_string(u), "32-bit integer");
     out = static_cast<std::int32_t>(u);
     return;
   }
   auto i = v.get<std::int64_t>();
-  if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max()) {
-    throw ZRJsonFieldError("member '" + std::string(where) + "': " + std::to_string(i) +
-                           " does not fit a 32-bit integer");
-  }
+  if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+    DoesNotFit(where, std::to_string(i), "32-bit integer");
   out = static_cast<std::int32_t>(i);
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where, bool& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where, bool& out) {
   if (!v.is_boolean()) Mismatch(where, "true or false", v);
   out = v.get<bool>();
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where, double& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where, double& out) {
   if (!v.is_number()) Mismatch(where, "a number", v);
   out = v.get<double>();
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where, float& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where, float& out) {
   if (!v.is_number()) Mismatch(where, "a number", v);
   const double x = v.get<double>();
   // Narrowing a double beyond a float's range is undefined.
   if (x < std::numeric_limits<float>::lowest() || x > std::numeric_limits<float>::max())
-    DoesNotFit(where, v, "32-bit floating-point number");
+    DoesNotFit(where, v.dump(), "32-bit floating-point number");
   out = static_cast<float>(x);
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where, std::string& out) {
+template <JsonTree Json>
+void ReadValue(Json& v, const FieldName& where, std::string& out) {
   if (!v.is_string()) Mismatch(where, "a string", v);
-  out = v.get<std::string>();
+  auto& text = v.template get_ref<std::conditional_t<std::is_const_v<Json>, const std::string&, std::string&>>();
+  if constexpr (std::is_const_v<Json>) {
+    out = text;
+  } else {
+    out = std::move(text);
+  }
 }
 
-template <class T>
-void ReadValue(const nlohmann::json& v, std::string_view where, std::vector<T>& out) {
+template <JsonTree Json, class T>
+void ReadValue(Json& v, const FieldName& where, std::vector<T>& out) {
   if (!v.is_array()) Mismatch(where, "an array", v);
   std::vector<T> items(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    ReadValue(v[i], std::string(where) + "[" + std::to_string(i) + "]", items[i]);
-  }
+  for (std::size_t i = 0; i < items.size(); ++i) ReadValue(v[i], FieldName(where, i), items[i]);
   out = std::move(items);
 }
 
-template <class Map>
-void ReadTextMap(const nlohmann::json& v, std::string_view where, Map& out) {
+template <JsonTree Json, class Map>
+void ReadTextMap(Json& v, const FieldName& where, Map& out) {
   if (!v.is_object()) Mismatch(where, "an object of strings", v);
   Map items;
+  if constexpr (requires { items.reserve(std::size_t{}); }) items.reserve(v.size());
   for (auto it = v.begin(); it != v.end(); ++it) {
-    ReadValue(it.value(), std::string(where) + "." + it.key(), items[it.key()]);
+    const std::string& key = it.key();
+    ReadValue(it.value(), FieldName(where, std::string_view(key)), items[key]);
   }
   out = std::move(items);
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where,
-                      std::unordered_map<std::string, std::string>& out) {
+template <JsonTree Json>
+void ReadValue(Json& v, const FieldName& where, std::unordered_map<std::string, std::string>& out) {
   ReadTextMap(v, where, out);
 }
 
-inline void ReadValue(const nlohmann::json& v, std::string_view where, std::map<std::string, std::string>& out) {
+template <JsonTree Json>
+void ReadValue(Json& v, const FieldName& where, std::map<std::string, std::string>& out) {
   ReadTextMap(v, where, out);
 }
 
-template <class T>
-void ReadValue(const nlohmann::json& v, std::string_view where, std::optional<T>& out) {
+template <JsonTree Json, class T>
+void ReadValue(Json& v, const FieldName& where, std::optional<T>& out) {
   T value{};
   ReadValue(v, where, value);
   out = std::move(value);
@@ -120,12 +160,13 @@ void ReadValue(const nlohmann::json& v, std::string_view where, std::optional<T>
 
 }  // namespace json_field_detail
 
-// Reads obj[name] into `field` unless it is absent or null.
-template <class T>
-void ReadJsonField(const nlohmann::json& obj, std::string_view name, T& field) {
+// Reads obj[name] into `field` unless it is absent or null; from a mutable
+// `obj`, texts and arrays are moved out of it.
+template <json_field_detail::JsonTree Json, class T>
+void ReadJsonField(Json& obj, std::string_view name, T& field) {
   auto it = obj.find(name);
   if (it == obj.end() || it->is_null()) return;
-  json_field_detail::ReadValue(*it, name, field);
+  json_field_detail::ReadValue(*it, json_field_detail::FieldName(name), field);
 }
 
 }  // namespace Zarn

@@ -150,6 +150,18 @@ TEST(CCfg1KeyMgrTemplate, FirstRecordOfADuplicateKeyWins) {
   EXPECT_FALSE(mgr.Has(8));
 }
 
+// The records are stored as they are read; a bad record after a duplicate
+// key must still leave the table empty and report only the bad record.
+TEST(CCfg1KeyMgrTemplate, DuplicateBeforeABadRecordIsNotReported) {
+  engine::LogCapture log;
+  KeyMgr mgr;
+  EXPECT_FALSE(mgr.Init(std::string(R"([{"ID":7,"Name":"first"},{"ID":7,"Name":"second"},{"ID":"x"}])"), kPath));
+  EXPECT_TRUE(mgr.ItemTable().empty());
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "multi key"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, Message("record 2: member 'ID'")));
+  EXPECT_TRUE(mgr.Init(kTwoRows, kPath));
+}
+
 TEST(CCfg1GroupMgrTemplate, GroupsKeepTextOrderAndKeysIterateAscending) {
   GroupMgr mgr;
   ASSERT_TRUE(mgr.Init(std::string(R"([{"ID":3,"Name":"a"},{"ID":1,"Name":"b"},{"ID":3,"Name":"c"}])"), kPath));

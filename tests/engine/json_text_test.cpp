@@ -22,8 +22,8 @@ TEST(JsonText, DepthCountsOnlyOutsideStrings) {
       {"1", 0},
       {"[1,[2,{\"a\":[3]}]]", 4},
       {"[\"[[[[\"]", 1},
-      {"[\"\\\"[[[\"]", 1},  // an escaped quote does not end the string
-      {"{\"a\\\\\":[[]]}", 3},   // an escaped backslash does not escape the quote after it
+      {"[\"\\\"[[[\"]", 1},     // an escaped quote does not end the string
+      {"{\"a\\\\\":[[]]}", 3},  // an escaped backslash does not escape the quote after it
   };
   for (const Case& c : cases) EXPECT_EQ(engine::JsonNestingDepth(c.text), c.depth) << c.text;
 }
@@ -44,6 +44,17 @@ TEST(JsonText, RefusesDeepNestingBeforeBuildingATree) {
       EXPECT_STREQ(e.what(), "nesting deeper than 256 levels");
     }
   }
+}
+
+// Depth is counted as the parse opens and closes arrays and objects: many
+// siblings at one level are no deeper than one of them.
+TEST(JsonText, ManySiblingsAreNotNesting) {
+  std::string wide = "[";
+  for (int i = 0; i < 2 * engine::kMaxJsonDepth; ++i) wide += i % 2 ? "{\"a\":[]}," : "[[]],";
+  wide += "[]]";
+  nlohmann::json j = engine::ParseJsonText(wide);
+  EXPECT_EQ(j.size(), static_cast<std::size_t>(2 * engine::kMaxJsonDepth + 1));
+  EXPECT_TRUE(engine::ParseOrderedJsonText(wide).is_array());
 }
 
 TEST(JsonText, MalformedTextNamesTheProblem) {

@@ -1,8 +1,9 @@
 #pragma once
 // Parsing of JSON text from files the game does not control (saves, scenes,
 // templates, state machines, tables, replays, configuration). Nesting is
-// checked on the text before any tree is built, so a hostile file cannot
-// exhaust the stack or memory through depth; every loader goes through here.
+// counted while the text is parsed, and an array or object nested too deep
+// stops the parse before it is built, so a hostile file cannot exhaust the
+// stack or memory through depth; every loader goes through here.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ class JsonTextError : public std::runtime_error {
 
 // Deepest nesting of `text`'s arrays and objects, counting outside strings;
 // stops counting (and returns a value above `limit`) once `limit` is passed.
+// For readers that check a text before handing it to another parser; the
+// parses below count depth themselves.
 int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 
 // Parses `text`; throws JsonTextError with "nesting deeper than 256 levels"
