@@ -359,6 +359,18 @@ class SpriteBatchCacheTest : public SpriteBatchTest {
     SDL_RenderFlush(m_Sdl);
     return m_Batch->baked();
   }
+  // The picture `draw` makes with a batch that has never drawn anything.
+  template <typename F>
+  std::vector<std::uint32_t> FreshPicture(F&& draw) {
+    SpriteBatch fresh(m_Sdl, *m_Textures);
+    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
+    SDL_RenderClear(m_Sdl);
+    fresh.BeginFrame(64, 64);
+    draw(fresh);
+    fresh.Flush();
+    SDL_RenderFlush(m_Sdl);
+    return Pixels(m_Surface);
+  }
 };
 
 TEST_F(SpriteBatchCacheTest, AQuadFoundAgainDrawsThePixelsItWasDrawnWith) {
@@ -497,14 +509,7 @@ TEST_F(SpriteBatchCacheTest, QuadsDrawnOnceAreNotKept) {
       b.AddQuad(image, TurnedSquare(30, 30, 20, 13.0f * static_cast<float>(frame) + 1), {0, 0, 1, 1},
                 {255, 200, 255, 255});
     };
-    SpriteBatch fresh(m_Sdl, *m_Textures);
-    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
-    SDL_RenderClear(m_Sdl);
-    fresh.BeginFrame(64, 64);
-    turning(fresh);
-    fresh.Flush();
-    SDL_RenderFlush(m_Sdl);
-    const auto expected = Pixels(m_Surface);
+    const auto expected = FreshPicture(turning);
     EXPECT_EQ(Frame(turning), 1);
     EXPECT_EQ(m_Batch->cachedQuads(), 0u);
     EXPECT_TRUE(Pixels(m_Surface) == expected);
@@ -676,15 +681,7 @@ TEST_F(SpriteBatchCacheTest, ManyQuadsComingAndGoingAreFoundWithTheirOwnPixels) 
     auto draw = [&](SpriteBatch& b) {
       for (std::size_t i : shown) quads[i](b);
     };
-    // The picture of a batch that has never drawn anything.
-    SpriteBatch fresh(m_Sdl, *m_Textures);
-    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
-    SDL_RenderClear(m_Sdl);
-    fresh.BeginFrame(64, 64);
-    draw(fresh);
-    fresh.Flush();
-    SDL_RenderFlush(m_Sdl);
-    const auto expected = Pixels(m_Surface);
+    const auto expected = FreshPicture(draw);
 
     Frame(draw);
     ASSERT_TRUE(Pixels(m_Surface) == expected);
@@ -714,36 +711,26 @@ TEST_F(SpriteBatchCacheTest, AQuadMovedByWholePixelsIsFoundAgainAndDrawnWhereItN
       b.AddQuad(image, corners, {0, 0, 1, 1}, {255, 180, 255, 255});
     };
   };
-  auto freshPicture = [&](const std::function<void(SpriteBatch&)>& draw) {
-    SpriteBatch fresh(m_Sdl, *m_Textures);
-    SDL_SetRenderDrawColor(m_Sdl, 40, 40, 40, 255);
-    SDL_RenderClear(m_Sdl);
-    fresh.BeginFrame(64, 64);
-    draw(fresh);
-    fresh.Flush();
-    SDL_RenderFlush(m_Sdl);
-    return Pixels(m_Surface);
-  };
   EXPECT_EQ(Frame(at(20, 20)), 1);
   EXPECT_EQ(Frame(at(20, 20)), 1);
   EXPECT_EQ(Frame(at(33, 27)), 0);
   EXPECT_NE(At(33, 27), 0x282828u);
   EXPECT_EQ(At(20, 20), 0x282828u);
-  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(at(33, 27)));
+  EXPECT_TRUE(Pixels(m_Surface) == FreshPicture(at(33, 27)));
 
   auto copies = [&](SpriteBatch& b) {
     for (float x : {10.0f, 24.0f, 38.0f, 52.0f}) at(x, 40)(b);
   };
   EXPECT_EQ(Frame(copies), 0);
   EXPECT_EQ(m_Batch->cachedQuads(), 1u);
-  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(copies));
+  EXPECT_TRUE(Pixels(m_Surface) == FreshPicture(copies));
 
   // Across the right edge: drawn clipped, kept apart from the whole one.
   auto edge = at(60, 40);
   EXPECT_EQ(Frame(edge), 1);
   EXPECT_EQ(Frame(edge), 1);
   EXPECT_EQ(m_Batch->cachedQuads(), 2u);
-  EXPECT_TRUE(Pixels(m_Surface) == freshPicture(edge));
+  EXPECT_TRUE(Pixels(m_Surface) == FreshPicture(edge));
 }
 
 // Regression: triangles wait in the batch for the next flush, and were drawn
