@@ -48,6 +48,7 @@ namespace engine {
 
 class SpriteImage;
 class TextureCache;
+struct DirectTarget;
 
 // The copy that draws an upright quad: a texel rectangle onto a pixel
 // rectangle, scaled and mirrored as the corners ask.
@@ -108,8 +109,16 @@ class SpriteBatch {
                     const std::vector<int>& indices);
   void Flush();
 
+  // The surface the software renderer draws into, when it draws into one it
+  // was made over (null: not known). Quads that would be drawn into pixels
+  // of their own are then blended straight into it, while SDL draws into the
+  // surface unscaled (no target texture, no scale).
+  void SetTargetSurface(SDL_Surface* surface);
+
+  // Draws made this frame: SDL's, and quads blended straight into the target
+  // surface (each standing for the copy SDL would have made).
   int drawCalls() const { return m_DrawCalls; }
-  // Draw calls that copied a texture or filled a rectangle.
+  // Draws that copied a texture or filled a rectangle (or stood for a copy).
   int copies() const { return m_Copies; }
   // Quads drawn into pixels of their own this frame (not found in the cache).
   int baked() const { return m_BakedThisFrame; }
@@ -119,6 +128,8 @@ class SpriteBatch {
   // Quads drawn from scratch pixels this frame because they were seen for the
   // first time (they are kept when drawn again).
   int firstSeen() const { return m_FirstSeenThisFrame; }
+  // Quads blended straight into the target surface this frame.
+  int direct() const { return m_DirectThisFrame; }
   std::size_t cachedQuads() const { return m_Count; }
   std::size_t cachedPixels() const { return m_CachedPixels; }
 
@@ -178,6 +189,14 @@ class SpriteBatch {
   // core is copied without blending and only the frame around it blended.
   void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
   void UseTexture(SDL_Texture* texture);
+  // Where SDL would copy onto the target surface now; false when SDL would
+  // not draw into it pixel for pixel.
+  bool DirectTargetNow(DirectTarget& target) const;
+  // The quad blended straight into the target surface: true when drawn (or
+  // invisible), false when only triangles draw it, none when the surface
+  // cannot take it now.
+  std::optional<bool> DrawDirect(const std::shared_ptr<const SpriteImage>& image,
+                                 const std::array<SDL_Vertex, 4>& corners);
   Clip CurrentClip() const;
   static std::uint32_t HashOf(const BakeKey& key);
   static bool SameKey(const BakeKey& a, const BakeKey& b);
@@ -195,6 +214,7 @@ class SpriteBatch {
   SDL_Renderer* m_Renderer;
   TextureCache& m_Textures;
   bool m_CopyPath = false;
+  SDL_Surface* m_Surface = nullptr;  // the target's pixels, when known
   SDL_Rect m_Bounds{};
   std::uint64_t m_Frame = 0;
   SDL_Texture* m_Texture = nullptr;  // of the triangles waiting to be drawn
@@ -230,6 +250,7 @@ class SpriteBatch {
   int m_BakedThisFrame = 0;
   int m_UncachedThisFrame = 0;
   int m_FirstSeenThisFrame = 0;
+  int m_DirectThisFrame = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,344 @@
+#include "engine/render/quad_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr float kWalkTexel = 1e-6f;
+// How far (in pixels) cutting the corners to whole pixels may move the sums
+// of opposite corners of a parallelogram apart: each corner moves by less
+// than one, towards zero, so by one at most, or three for a quad across an
+// axis.
+constexpr float kWalkCutSlack = 3;
+bool WalkSameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool WalkFinite(const SDL_Vertex& v) {
+  return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
+         std::isfinite(v.tex_coord.y);
+}
+
+int WalkPixelAt(float p) { return static_cast<int>(std::clamp(p, -1e9f, 1e9f)); }
+
+// The texel column or row under a texture coordinate (in texels), clamped
+// to the image: the same as clamping its floor (a negative value truncates
+// to 0 or below and is clamped to 0 either way).
+int TexelIndex(double scaled, int size) {
+  return scaled <= 0 ? 0 : static_cast<int>(std::min(scaled, static_cast<double>(size - 1)));
+}
+
+// Floor of a / b for b > 0.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return q - ((a % b != 0 && a < 0) ? 1 : 0);
+}
+
+// The row walk of one quad: the edges as whole numbers (twice the cross
+// product of the edge with the way to a pixel centre, which is whole for
+// whole-pixel corners and half-pixel centres), and the texel coordinates as
+// fixed-point steps.
+class QuadWalk {
+ public:
+  // `areaX`: the first column of the pixels drawn (the quad's bounds cut
+  // to the target's), where each row's texel coordinates start.
+  QuadWalk(const SDL_Surface* image, const CutQuad& q, int areaX) : m_X0(areaX) {
+    const std::array<SDL_Vertex, 4>& c = q.corners;
+    const SDL_FPoint o = c[0].position;
+    const double ax = c[1].position.x - o.x, ay = c[1].position.y - o.y;
+    const double bx = c[3].position.x - o.x, by = c[3].position.y - o.y;
+    const double det = ax * by - ay * bx;
+    const std::int64_t sign = det > 0 ? 1 : -1;
+    // A pixel is drawn when its centre lies inside the cut corners' quad: on
+    // the inner side of the two edges from corner 0 or on them, strictly
+    // inside the other two (so that quads sharing an edge do not both draw it).
+    for (int i = 0; i < 4; ++i) {
+      const SDL_FPoint from = c[static_cast<std::size_t>(i)].position;
+      const SDL_FPoint to = c[static_cast<std::size_t>((i + 1) & 3)].position;
+      const auto fx = static_cast<std::int64_t>(from.x), fy = static_cast<std::int64_t>(from.y);
+      const std::int64_t ex = sign * (static_cast<std::int64_t>(to.x) - fx);
+      const std::int64_t ey = sign * (static_cast<std::int64_t>(to.y) - fy);
+      // 2 * cross at centre (x + 0.5, y + 0.5) = ex (2y + 1 - 2fy) - ey (2x + 1 - 2fx)
+      m_Edges[i] = {ex * (1 - 2 * fy) - ey * (1 - 2 * fx), -2 * ey, 2 * ex, (i == 0 || i == 3) ? 0 : 1};
+    }
+    m_Ox = o.x, m_Oy = o.y;
+    m_Dsdx = by / det, m_Dsdy = -bx / det, m_Dtdx = -ay / det, m_Dtdy = ax / det;
+    const SDL_FPoint uv0 = c[0].tex_coord;
+    m_U0 = uv0.x, m_V0 = uv0.y;
+    m_Du = {c[1].tex_coord.x - uv0.x, c[1].tex_coord.y - uv0.y};
+    m_Dv = {c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
+    if (image) {
+      m_Texels = static_cast<const std::uint8_t*>(image->pixels);
+      m_TexelPitch = image->pitch;
+      m_Tw = image->w, m_Th = image->h;
+    }
+    const SDL_Color k = c[0].color;
+    m_Ka = k.a, m_Kr = k.r, m_Kg = k.g, m_Kb = k.b;
+  }
+
+  // The pixels of row y inside the quad, within [from, to): [left, right).
+  void Span(int y, int from, int to, int& left, int& right) const {
+    std::int64_t lo = from, hi = to - 1;
+    for (const Edge& e : m_Edges) {
+      const std::int64_t a = e.c0 + e.cy * y;
+      // a + cx * x >= min
+      if (e.cx > 0)
+        lo = std::max(lo, -FloorDiv(a - e.min, e.cx));
+      else if (e.cx < 0)
+        hi = std::min(hi, FloorDiv(a - e.min, -e.cx));
+      else if (a < e.min)
+        hi = lo - 1;
+    }
+    left = static_cast<int>(lo);
+    right = static_cast<int>(std::max(lo, hi + 1));
+  }
+
+  // Where the centre of pixel (x, y) lies along the quad's edges: (s, t),
+  // taken at the row's first column and stepped pixel by pixel to x, each
+  // step adding in double precision, so that a pixel's texel follows from
+  // its place alone (not from where its span was cut).
+  void EdgeCoordinatesAt(int y, int x, double& s, double& t) const {
+    const double cx = m_X0 + 0.5 - m_Ox, cy = y + 0.5 - m_Oy;
+    s = cx * m_Dsdx + cy * m_Dsdy, t = cx * m_Dtdx + cy * m_Dtdy;
+    for (int n = x - m_X0; n > 0; --n) s += m_Dsdx, t += m_Dtdx;
+  }
+
+  // The tinted texel under (s, t): the texel column or row under its
+  // texture coordinates, clamped to the image, times the colour as SDL
+  // modulates (channel * colour / 255).
+  template <bool kImage, bool kTint>
+  std::uint32_t Texel(double s, double t) const {
+    std::uint32_t texel = 0xFFFFFFFFu;
+    if constexpr (kImage) {
+      const double u = m_U0 + s * m_Du.x + t * m_Dv.x, v = m_V0 + s * m_Du.y + t * m_Dv.y;
+      const int tx = TexelIndex(u * m_Tw, m_Tw), ty = TexelIndex(v * m_Th, m_Th);
+      std::memcpy(&texel, m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4,
+                  4);
+    }
+    if constexpr (kTint) {
+      const std::uint32_t a = (texel >> 24) * m_Ka / 255, r = ((texel >> 16) & 0xFF) * m_Kr / 255;
+      const std::uint32_t g = ((texel >> 8) & 0xFF) * m_Kg / 255, b = (texel & 0xFF) * m_Kb / 255;
+      texel = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    return texel;
+  }
+
+  double stepS() const { return m_Dsdx; }
+  double stepT() const { return m_Dtdx; }
+  bool tinted() const { return m_Ka != 255 || m_Kr != 255 || m_Kg != 255 || m_Kb != 255; }
+  std::uint32_t tintAlpha() const { return m_Ka; }
+
+ private:
+  struct Edge {
+    std::int64_t c0, cx, cy;  // 2 * cross = c0 + cx * x + cy * y
+    std::int64_t min;         // inside from this on: 0 on the edge, 1 strictly
+  };
+  Edge m_Edges[4]{};
+  int m_X0;
+  double m_Ox = 0, m_Oy = 0;
+  double m_Dsdx = 0, m_Dsdy = 0, m_Dtdx = 0, m_Dtdy = 0;
+  float m_U0 = 0, m_V0 = 0;
+  SDL_FPoint m_Du{}, m_Dv{};
+  const std::uint8_t* m_Texels = nullptr;
+  std::ptrdiff_t m_TexelPitch = 0;
+  int m_Tw = 1, m_Th = 1;
+  std::uint32_t m_Ka = 255, m_Kr = 255, m_Kg = 255, m_Kb = 255;
+};
+
+// The rows [rows.y, rows.y + rows.h) of the quad within columns [rows.x,
+// rows.x + rows.w): out(row pointer, x) is where pixel x of row y goes, and
+// put(src, dst) what it becomes.
+template <bool kImage, bool kTint, class Row, class Put>
+void WalkRows(const QuadWalk& w, SDL_Rect rows, Row row, Put put) {
+  const double ds = w.stepS(), dt = w.stepT();
+  for (int y = rows.y; y < rows.y + rows.h; ++y) {
+    int left = 0, right = 0;
+    w.Span(y, rows.x, rows.x + rows.w, left, right);
+    if (left >= right) continue;
+    double s = 0, t = 0;
+    w.EdgeCoordinatesAt(y, left, s, t);
+    std::uint32_t* out = row(y, left);
+    for (int n = right - left; n > 0; --n, ++out, s += ds, t += dt) *out = put(w.Texel<kImage, kTint>(s, t), *out);
+  }
+}
+
+template <class Row, class Put>
+void WalkRowsOf(const QuadWalk& w, bool image, SDL_Rect rows, Row row, Put put) {
+  const bool tint = w.tinted();
+  if (image)
+    tint ? WalkRows<true, true>(w, rows, row, put) : WalkRows<true, false>(w, rows, row, put);
+  else
+    tint ? WalkRows<false, true>(w, rows, row, put) : WalkRows<false, false>(w, rows, row, put);
+}
+
+SDL_Rect AreaOf(const CutQuad& q, SDL_Rect bounds) {
+  const int px0 = std::max(q.x0, bounds.x), px1 = std::min(q.x1, bounds.x + bounds.w);
+  const int py0 = std::max(q.y0, bounds.y), py1 = std::min(q.y1, bounds.y + bounds.h);
+  return {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
+}
+
+}  // namespace
+
+std::optional<CutQuad> CutParallelogram(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners) {
+  CutQuad q;
+  q.corners = corners;
+  std::array<SDL_Vertex, 4>& c = q.corners;
+  for (SDL_Vertex& v : c) {
+    if (!WalkFinite(v)) return std::nullopt;
+    v.position = {static_cast<float>(WalkPixelAt(v.position.x)), static_cast<float>(WalkPixelAt(v.position.y))};
+  }
+  if (image && (image->format->format != SDL_PIXELFORMAT_ARGB8888 || image->w <= 0 || image->h <= 0))
+    return std::nullopt;
+  for (const SDL_Vertex& v : c)
+    if (!WalkSameColour(v.color, c[0].color)) return std::nullopt;
+  // Opposite corners share their midpoint, in place and in texture. In place
+  // the corners have been cut to whole pixels, which moves each by less than
+  // one: a turned parallelogram seldom stays one exactly, and is drawn over
+  // the pixels of its cut corners (as SDL's triangles would cover them) with
+  // the texture laid along its first two edges.
+  auto near = [](float a, float b) { return std::fabs(a - b) <= kWalkCutSlack; };
+  if (!near(c[0].position.x + c[2].position.x, c[1].position.x + c[3].position.x) ||
+      !near(c[0].position.y + c[2].position.y, c[1].position.y + c[3].position.y) ||
+      std::fabs(c[0].tex_coord.x + c[2].tex_coord.x - c[1].tex_coord.x - c[3].tex_coord.x) > kWalkTexel * 4 ||
+      std::fabs(c[0].tex_coord.y + c[2].tex_coord.y - c[1].tex_coord.y - c[3].tex_coord.y) > kWalkTexel * 4)
+    return std::nullopt;
+  const SDL_FPoint o = c[0].position;
+  const SDL_FPoint a{c[1].position.x - o.x, c[1].position.y - o.y};
+  const SDL_FPoint b{c[3].position.x - o.x, c[3].position.y - o.y};
+  const double det = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+  if (std::fabs(det) < 1e-6) return std::nullopt;
+  float x0 = o.x, x1 = o.x, y0 = o.y, y1 = o.y;
+  for (const SDL_Vertex& v : c) {
+    x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+  }
+  q.x0 = WalkPixelAt(x0), q.x1 = WalkPixelAt(x1), q.y0 = WalkPixelAt(y0), q.y1 = WalkPixelAt(y1);
+  return q;
+}
+
+bool WithinWalkReach(const CutQuad& q) {
+  return q.x0 >= -kQuadWalkReach && q.y0 >= -kQuadWalkReach && q.x1 <= kQuadWalkReach && q.y1 <= kQuadWalkReach;
+}
+
+QuadPixelsInfo WalkQuadInto(const SDL_Surface* image, const CutQuad& quad, SDL_Rect bounds,
+                            std::vector<std::uint32_t>& pixels) {
+  QuadPixelsInfo out;
+  out.area = AreaOf(quad, bounds);
+  pixels.clear();
+  if (out.area.w == 0 || out.area.h == 0) return out;
+  const SDL_Rect area = out.area;
+  pixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h), 0);
+  const QuadWalk walk(image, quad, area.x);
+  bool covered = true;
+  std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
+  std::uint32_t* base = pixels.data();
+  auto row = [&](int y, int left) {
+    return base + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x);
+  };
+  auto put = [&](std::uint32_t src, std::uint32_t) {
+    alphaAnd &= src >> 24, alphaOr |= src >> 24;
+    return src;
+  };
+  WalkRowsOf(walk, image != nullptr, area, row, put);
+  for (int y = area.y; y < area.y + area.h && covered; ++y) {
+    int left = 0, right = 0;
+    walk.Span(y, area.x, area.x + area.w, left, right);
+    covered = left == area.x && right == area.x + area.w;
+  }
+  // Alphas all equal when their AND and OR agree.
+  const bool sameAlpha = alphaAnd == alphaOr;
+  out.opaque = covered && alphaAnd == 0xFF;
+  out.uniformAlpha = covered && sameAlpha ? static_cast<int>(alphaAnd) : -1;
+  return out;
+}
+
+std::uint32_t BlendPixelAlpha(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24, na = 255 - a;
+  const std::uint32_t rb = ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+  const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) + ((((d >> 8) & 0xFFu) * na) >> 8);
+  const std::uint32_t da = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
+  const std::uint32_t blended = rb | (g << 8) | (da << 24);
+  // Full alpha copies the source and none leaves the destination.
+  const std::uint32_t out = a == 255 ? s : blended;
+  return a == 0 ? d : out;
+}
+
+namespace {
+
+std::uint32_t BlendConstantHalf(std::uint32_t s, std::uint32_t d) {
+  return ((((s & 0x00FEFEFEu) + (d & 0x00FEFEFEu)) >> 1) + (s & d & 0x00010101u)) | 0xFF000000u;
+}
+
+std::uint32_t BlendConstantOther(std::uint32_t s, std::uint32_t d, std::uint32_t alpha) {
+  const std::uint32_t s1 = s & 0xFF00FFu, d1 = d & 0xFF00FFu;
+  const std::uint32_t rb = (d1 + (((s1 - d1) * alpha) >> 8)) & 0xFF00FFu;
+  const std::uint32_t s2 = s & 0xFF00u, d2 = d & 0xFF00u;
+  const std::uint32_t g = (d2 + (((s2 - d2) * alpha) >> 8)) & 0xFF00u;
+  return rb | g | 0xFF000000u;
+}
+
+}  // namespace
+
+std::uint32_t BlendConstantAlpha(std::uint32_t s, std::uint32_t d, std::uint32_t alpha) {
+  return alpha == 128 ? BlendConstantHalf(s, d) : BlendConstantOther(s, d, alpha);
+}
+
+DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const CutQuad& quad, SDL_Rect bounds,
+                          const DirectTarget& target) {
+  const SDL_Rect area = AreaOf(quad, bounds);
+  if (area.w == 0 || area.h == 0) return DirectBlend::None;
+  const QuadWalk walk(image, quad, area.x);
+  // The copy SDL would make blends the area at one alpha when every pixel of
+  // it lies inside the quad and they share one.
+  bool covered = true;
+  for (int y = area.y; y < area.y + area.h && covered; ++y) {
+    int left = 0, right = 0;
+    walk.Span(y, area.x, area.x + area.w, left, right);
+    covered = left == area.x && right == area.x + area.w;
+  }
+  int uniform = -1;
+  if (covered) {
+    if (!image || opaqueTexels) {
+      uniform = static_cast<int>(walk.tintAlpha());
+    } else {
+      std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
+      const double ds = walk.stepS(), dt = walk.stepT();
+      for (int y = area.y; y < area.y + area.h && alphaAnd == alphaOr; ++y) {
+        double s = 0, t = 0;
+        walk.EdgeCoordinatesAt(y, area.x, s, t);
+        for (int n = area.w; n > 0; --n, s += ds, t += dt) {
+          const std::uint32_t alpha = walk.Texel<true, true>(s, t) >> 24;
+          alphaAnd &= alpha, alphaOr |= alpha;
+        }
+      }
+      if (alphaAnd == alphaOr) uniform = static_cast<int>(alphaAnd);
+    }
+  }
+  if (uniform == 0) return DirectBlend::None;
+  // Only what lands inside the clip.
+  SDL_Rect landing{area.x + target.offset.x, area.y + target.offset.y, area.w, area.h}, drawn{};
+  if (!SDL_IntersectRect(&landing, &target.clip, &drawn))
+    return uniform >= 0 ? DirectBlend::Uniform : DirectBlend::PerPixel;
+  const SDL_Rect rows{drawn.x - target.offset.x, drawn.y - target.offset.y, drawn.w, drawn.h};
+  auto row = [&](int y, int left) {
+    return target.pixels + static_cast<std::ptrdiff_t>(y + target.offset.y) * target.pitch + (left + target.offset.x);
+  };
+  const bool hasImage = image != nullptr;
+  if (uniform < 0) {
+    WalkRowsOf(walk, hasImage, rows, row, [](std::uint32_t s, std::uint32_t d) { return BlendPixelAlpha(s, d); });
+    return DirectBlend::PerPixel;
+  }
+  const auto alpha = static_cast<std::uint32_t>(uniform);
+  if (alpha == 255)
+    WalkRowsOf(walk, hasImage, rows, row, [](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; });
+  else if (alpha == 128)
+    WalkRowsOf(walk, hasImage, rows, row, [](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); });
+  else
+    WalkRowsOf(walk, hasImage, rows, row,
+               [alpha](std::uint32_t s, std::uint32_t d) { return BlendConstantOther(s, d, alpha); });
+  return DirectBlend::Uniform;
+}
+
+}  // namespace engine
