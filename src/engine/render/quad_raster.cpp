@@ -303,17 +303,18 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
     if (!image || opaqueTexels) {
       uniform = static_cast<int>(walk.tintAlpha());
     } else {
-      std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
+      // The first pixel's alpha, and whether every pixel has it.
+      double s0 = 0, t0 = 0;
+      walk.EdgeCoordinatesAt(area.y, area.x, s0, t0);
+      const std::uint32_t first = walk.Texel<true, true>(s0, t0) >> 24;
+      std::uint32_t differs = 0;
       const double ds = walk.stepS(), dt = walk.stepT();
-      for (int y = area.y; y < area.y + area.h && alphaAnd == alphaOr; ++y) {
+      for (int y = area.y; y < area.y + area.h && differs == 0; ++y) {
         double s = 0, t = 0;
         walk.EdgeCoordinatesAt(y, area.x, s, t);
-        for (int n = area.w; n > 0; --n, s += ds, t += dt) {
-          const std::uint32_t alpha = walk.Texel<true, true>(s, t) >> 24;
-          alphaAnd &= alpha, alphaOr |= alpha;
-        }
+        for (int n = area.w; n > 0; --n, s += ds, t += dt) differs |= (walk.Texel<true, true>(s, t) >> 24) ^ first;
       }
-      if (alphaAnd == alphaOr) uniform = static_cast<int>(alphaAnd);
+      if (differs == 0) uniform = static_cast<int>(first);
     }
   }
   if (uniform == 0) return DirectBlend::None;
