@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -40,6 +43,44 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 // product of the edge with the way to a pixel centre, which is whole for
 // whole-pixel corners and half-pixel centres), and the texel coordinates as
 // fixed-point steps.
+inline std::uint32_t PixelAlphaBlend(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+#if defined(__SSE2__)
+  // The four channels side by side in 16 bits each: source times alpha (its
+  // own alpha times 255) plus destination times 255 - alpha, each product
+  // shifted down by 8.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
+  const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+  const __m128i alpha = _mm_shufflelo_epi16(src, 0xFF);
+  const __m128i srcBy = _mm_insert_epi16(alpha, 255, 3);
+  const __m128i dstBy = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+  const __m128i sum = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(src, srcBy), 8),
+                                    _mm_srli_epi16(_mm_mullo_epi16(dst, dstBy), 8));
+  const auto blended = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
+  const std::uint32_t na = 255 - a;
+  const std::uint32_t rb = ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+  const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) + ((((d >> 8) & 0xFFu) * na) >> 8);
+  const std::uint32_t da = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
+  const std::uint32_t blended = rb | (g << 8) | (da << 24);
+#endif
+  // Full alpha copies the source and none leaves the destination.
+  const std::uint32_t out = a == 255 ? s : blended;
+  return a == 0 ? d : out;
+}
+
+// channel * by / 255 (both 0 to 255), exactly, without dividing.
+inline std::uint32_t Modulate(std::uint32_t channel, std::uint32_t by) {
+  const std::uint32_t n = channel * by;
+  return (n + 1 + (n >> 8)) >> 8;
+}
+
+// The columns [left, right) of one row inside a quad.
+struct RowSpan {
+  int left, right;
+};
+
 class QuadWalk {
  public:
   // `areaX`: the first column of the pixels drawn (the quad's bounds cut
@@ -76,23 +117,40 @@ class QuadWalk {
     }
     const SDL_Color k = c[0].color;
     m_Ka = k.a, m_Kr = k.r, m_Kg = k.g, m_Kb = k.b;
+#if defined(__SSE2__)
+    m_Colour = _mm_setr_epi16(static_cast<short>(k.b), static_cast<short>(k.g), static_cast<short>(k.r),
+                              static_cast<short>(k.a), 0, 0, 0, 0);
+#endif
   }
 
-  // The pixels of row y inside the quad, within [from, to): [left, right).
-  void Span(int y, int from, int to, int& left, int& right) const {
-    std::int64_t lo = from, hi = to - 1;
+  // The pixels of each row of `area` inside the quad (within the area's
+  // columns): `spans[y - area.y]`, empty when left >= right. Each edge's
+  // first or last column inside follows a row to the next by whole steps
+  // of quotient and remainder, exactly and without dividing.
+  void Spans(SDL_Rect area, std::vector<RowSpan>& spans) const {
+    spans.assign(static_cast<std::size_t>(area.h), RowSpan{area.x, area.x + area.w});
     for (const Edge& e : m_Edges) {
-      const std::int64_t a = e.c0 + e.cy * y;
-      // a + cx * x >= min
-      if (e.cx > 0)
-        lo = std::max(lo, -FloorDiv(a - e.min, e.cx));
-      else if (e.cx < 0)
-        hi = std::min(hi, FloorDiv(a - e.min, -e.cx));
-      else if (a < e.min)
-        hi = lo - 1;
+      // Inside where p + cx * x >= 0, with p = c0 + cy * y - min.
+      const std::int64_t p0 = e.c0 + e.cy * area.y - e.min;
+      if (e.cx == 0) {
+        for (int r = 0; r < area.h; ++r)
+          if (p0 + e.cy * r < 0) spans[static_cast<std::size_t>(r)].right = spans[static_cast<std::size_t>(r)].left;
+        continue;
+      }
+      // x >= -floor(p / cx) when cx > 0; x <= floor(p / -cx) when cx < 0.
+      const std::int64_t d = e.cx > 0 ? e.cx : -e.cx;
+      std::int64_t q = FloorDiv(p0, d), rem = p0 - q * d;
+      const std::int64_t dq = FloorDiv(e.cy, d), dr = e.cy - dq * d;
+      for (int r = 0; r < area.h; ++r) {
+        RowSpan& span = spans[static_cast<std::size_t>(r)];
+        if (e.cx > 0)
+          span.left = static_cast<int>(std::clamp<std::int64_t>(-q, span.left, span.right));
+        else
+          span.right = static_cast<int>(std::clamp<std::int64_t>(q + 1, span.left, span.right));
+        q += dq, rem += dr;
+        if (rem >= d) rem -= d, ++q;
+      }
     }
-    left = static_cast<int>(lo);
-    right = static_cast<int>(std::max(lo, hi + 1));
   }
 
   // Where the centre of pixel (x, y) lies along the quad's edges: (s, t),
@@ -117,13 +175,40 @@ class QuadWalk {
       std::memcpy(&texel, m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4,
                   4);
     }
-    if constexpr (kTint) {
-      const std::uint32_t a = (texel >> 24) * m_Ka / 255, r = ((texel >> 16) & 0xFF) * m_Kr / 255;
-      const std::uint32_t g = ((texel >> 8) & 0xFF) * m_Kg / 255, b = (texel & 0xFF) * m_Kb / 255;
-      texel = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+    if constexpr (kTint) texel = Tint(texel);
     return texel;
   }
+
+  // The texel coordinates (in texels) at (s, t), as Texel takes them.
+  void TexelCoordinates(double s, double t, double& u, double& v) const {
+    u = (m_U0 + s * m_Du.x + t * m_Dv.x) * m_Tw, v = (m_V0 + s * m_Du.y + t * m_Dv.y) * m_Th;
+  }
+  // Their steps from one pixel to the next along a row.
+  double texelStepU() const { return (m_Du.x * m_Dsdx + m_Dv.x * m_Dtdx) * m_Tw; }
+  double texelStepV() const { return (m_Du.y * m_Dsdx + m_Dv.y * m_Dtdx) * m_Th; }
+  // The tinted texel of column tx, row ty.
+  template <bool kTint>
+  std::uint32_t TexelOf(int tx, int ty) const {
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4, 4);
+    if constexpr (kTint) texel = Tint(texel);
+    return texel;
+  }
+  std::uint32_t Tint(std::uint32_t texel) const {
+#if defined(__SSE2__)
+    // Each channel times its colour, n / 255 as (n + 1 + (n >> 8)) >> 8.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i n = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero), m_Colour);
+    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(q, zero)));
+#else
+    const std::uint32_t a = Modulate(texel >> 24, m_Ka), r = Modulate((texel >> 16) & 0xFF, m_Kr);
+    const std::uint32_t g = Modulate((texel >> 8) & 0xFF, m_Kg), b = Modulate(texel & 0xFF, m_Kb);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+#endif
+  }
+  int texelsWide() const { return m_Tw; }
+  int texelsHigh() const { return m_Th; }
 
   double stepS() const { return m_Dsdx; }
   double stepT() const { return m_Dtdx; }
@@ -145,33 +230,105 @@ class QuadWalk {
   std::ptrdiff_t m_TexelPitch = 0;
   int m_Tw = 1, m_Th = 1;
   std::uint32_t m_Ka = 255, m_Kr = 255, m_Kg = 255, m_Kb = 255;
+#if defined(__SSE2__)
+  __m128i m_Colour{};  // b, g, r, a in 16 bits each
+#endif
 };
 
 // The rows [rows.y, rows.y + rows.h) of the quad within columns [rows.x,
 // rows.x + rows.w): out(row pointer, x) is where pixel x of row y goes, and
 // put(src, dst) what it becomes.
+// Fixed-point texel coordinates: 32 bits after the point.
+constexpr double kWalkFixOne = 4294967296.0;
+// Along a run of at most kFastRun pixels, fixed-point steps stay within
+// 2^-21 texels of the double-precision ones (each step rounds by 2^-33 at
+// most, and the double sums drift far less), so where they lie farther than
+// kNearFix (2^-20 texels) from a texel's edge both fall in the same texel;
+// nearer, the texel comes from the double-precision coordinates.
+constexpr int kFastRun = 4096;
+constexpr std::uint64_t kNearFix = 1u << 12;
+constexpr double kFastReach = 1 << 30;  // texel coordinates and steps the fixed point holds
+
+// How many rows ahead the pixels to be drawn are fetched.
+constexpr int kPrefetchRows = 3;
+
+// `v` (within kFastReach texels) in fixed point, to the nearest step.
+std::uint64_t ToWalkFix(double v) {
+  const double scaled = v * kWalkFixOne + 0.5;
+  auto whole = static_cast<std::int64_t>(scaled);
+  if (static_cast<double>(whole) > scaled) --whole;  // truncated up: floor it
+  return static_cast<std::uint64_t>(whole);
+}
+
+// The rows [rows.y, rows.y + rows.h) of the quad within columns [rows.x,
+// rows.x + rows.w) (`spans` holds the rows of `area`): row(y, x) is where
+// pixel x of row y goes, and put(src, dst) what it becomes.
 template <bool kImage, bool kTint, class Row, class Put>
-void WalkRows(const QuadWalk& w, SDL_Rect rows, Row row, Put put) {
+void WalkRows(const QuadWalk& w, SDL_Rect area, const std::vector<RowSpan>& spans, SDL_Rect rows, Row row, Put put) {
   const double ds = w.stepS(), dt = w.stepT();
+  const double stepU = w.texelStepU(), stepV = w.texelStepV();
+  const bool fastSteps = std::fabs(stepU) < kFastReach && std::fabs(stepV) < kFastReach;
+  const std::uint64_t du = fastSteps ? ToWalkFix(stepU) : 0, dv = fastSteps ? ToWalkFix(stepV) : 0;
+  const std::int64_t lastX = w.texelsWide() - 1, lastY = w.texelsHigh() - 1;
   for (int y = rows.y; y < rows.y + rows.h; ++y) {
-    int left = 0, right = 0;
-    w.Span(y, rows.x, rows.x + rows.w, left, right);
+    // The frame buffer seldom sits in the cache: its pixels a few rows on are
+    // asked for now, so that they arrive while these are drawn.
+    if (y + kPrefetchRows < rows.y + rows.h) {
+      const RowSpan ahead = spans[static_cast<std::size_t>(y + kPrefetchRows - area.y)];
+      const int from = std::max(ahead.left, rows.x), to = std::min(ahead.right, rows.x + rows.w);
+      if (from < to) {
+        __builtin_prefetch(row(y + kPrefetchRows, from), 1);
+        __builtin_prefetch(row(y + kPrefetchRows, to - 1), 1);
+      }
+    }
+    const RowSpan span = spans[static_cast<std::size_t>(y - area.y)];
+    const int left = std::max(span.left, rows.x), right = std::min(span.right, rows.x + rows.w);
     if (left >= right) continue;
     double s = 0, t = 0;
     w.EdgeCoordinatesAt(y, left, s, t);
     std::uint32_t* out = row(y, left);
+    if constexpr (kImage) {
+      double u0 = 0, v0 = 0;
+      w.TexelCoordinates(s, t, u0, v0);
+      if (fastSteps && right - left <= kFastRun && std::fabs(u0) < kFastReach && std::fabs(v0) < kFastReach) {
+        std::uint64_t u = ToWalkFix(u0), v = ToWalkFix(v0);
+        for (int n = right - left; n > 0; --n, ++out, s += ds, t += dt, u += du, v += dv) {
+          std::int64_t tx = static_cast<std::int64_t>(u) >> 32, ty = static_cast<std::int64_t>(v) >> 32;
+          const bool near = (((u + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix) | (((v + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix);
+          if (near) [[unlikely]] {
+            double uu = 0, vv = 0;
+            w.TexelCoordinates(s, t, uu, vv);
+            tx = TexelIndex(uu, w.texelsWide()), ty = TexelIndex(vv, w.texelsHigh());
+          }
+          tx = std::clamp<std::int64_t>(tx, 0, lastX), ty = std::clamp<std::int64_t>(ty, 0, lastY);
+          *out = put(w.TexelOf<kTint>(static_cast<int>(tx), static_cast<int>(ty)), *out);
+        }
+        continue;
+      }
+    }
     for (int n = right - left; n > 0; --n, ++out, s += ds, t += dt) *out = put(w.Texel<kImage, kTint>(s, t), *out);
   }
 }
 
 template <class Row, class Put>
-void WalkRowsOf(const QuadWalk& w, bool image, SDL_Rect rows, Row row, Put put) {
+void WalkRowsOf(const QuadWalk& w, bool image, SDL_Rect area, const std::vector<RowSpan>& spans, SDL_Rect rows, Row row,
+                Put put) {
   const bool tint = w.tinted();
   if (image)
-    tint ? WalkRows<true, true>(w, rows, row, put) : WalkRows<true, false>(w, rows, row, put);
+    tint ? WalkRows<true, true>(w, area, spans, rows, row, put) : WalkRows<true, false>(w, area, spans, rows, row, put);
   else
-    tint ? WalkRows<false, true>(w, rows, row, put) : WalkRows<false, false>(w, rows, row, put);
+    tint ? WalkRows<false, true>(w, area, spans, rows, row, put)
+         : WalkRows<false, false>(w, area, spans, rows, row, put);
 }
+
+// Whether every pixel of the area lies inside the quad.
+bool Covers(SDL_Rect area, const std::vector<RowSpan>& spans) {
+  return std::all_of(spans.begin(), spans.end(),
+                     [&](const RowSpan& r) { return r.left == area.x && r.right == area.x + area.w; });
+}
+
+// The spans of the quad being drawn, kept between quads.
+thread_local std::vector<RowSpan> t_WalkSpans;
 
 SDL_Rect AreaOf(const CutQuad& q, SDL_Rect bounds) {
   const int px0 = std::max(q.x0, bounds.x), px1 = std::min(q.x1, bounds.x + bounds.w);
@@ -241,12 +398,10 @@ QuadPixelsInfo WalkQuadInto(const SDL_Surface* image, const CutQuad& quad, SDL_R
     alphaAnd &= src >> 24, alphaOr |= src >> 24;
     return src;
   };
-  WalkRowsOf(walk, image != nullptr, area, row, put);
-  for (int y = area.y; y < area.y + area.h && covered; ++y) {
-    int left = 0, right = 0;
-    walk.Span(y, area.x, area.x + area.w, left, right);
-    covered = left == area.x && right == area.x + area.w;
-  }
+  std::vector<RowSpan>& spans = t_WalkSpans;
+  walk.Spans(area, spans);
+  WalkRowsOf(walk, image != nullptr, area, spans, area, row, put);
+  covered = Covers(area, spans);
   // Alphas all equal when their AND and OR agree.
   const bool sameAlpha = alphaAnd == alphaOr;
   out.opaque = covered && alphaAnd == 0xFF;
@@ -254,16 +409,7 @@ QuadPixelsInfo WalkQuadInto(const SDL_Surface* image, const CutQuad& quad, SDL_R
   return out;
 }
 
-std::uint32_t BlendPixelAlpha(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = s >> 24, na = 255 - a;
-  const std::uint32_t rb = ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
-  const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) + ((((d >> 8) & 0xFFu) * na) >> 8);
-  const std::uint32_t da = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
-  const std::uint32_t blended = rb | (g << 8) | (da << 24);
-  // Full alpha copies the source and none leaves the destination.
-  const std::uint32_t out = a == 255 ? s : blended;
-  return a == 0 ? d : out;
-}
+std::uint32_t BlendPixelAlpha(std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); }
 
 namespace {
 
@@ -290,31 +436,26 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   const SDL_Rect area = AreaOf(quad, bounds);
   if (area.w == 0 || area.h == 0) return DirectBlend::None;
   const QuadWalk walk(image, quad, area.x);
+  std::vector<RowSpan>& spans = t_WalkSpans;
+  walk.Spans(area, spans);
   // The copy SDL would make blends the area at one alpha when every pixel of
   // it lies inside the quad and they share one.
-  bool covered = true;
-  for (int y = area.y; y < area.y + area.h && covered; ++y) {
-    int left = 0, right = 0;
-    walk.Span(y, area.x, area.x + area.w, left, right);
-    covered = left == area.x && right == area.x + area.w;
-  }
   int uniform = -1;
-  if (covered) {
+  if (Covers(area, spans)) {
     if (!image || opaqueTexels) {
       uniform = static_cast<int>(walk.tintAlpha());
     } else {
-      // The first pixel's alpha, and whether every pixel has it.
-      double s0 = 0, t0 = 0;
-      walk.EdgeCoordinatesAt(area.y, area.x, s0, t0);
-      const std::uint32_t first = walk.Texel<true, true>(s0, t0) >> 24;
-      std::uint32_t differs = 0;
-      const double ds = walk.stepS(), dt = walk.stepT();
-      for (int y = area.y; y < area.y + area.h && differs == 0; ++y) {
-        double s = 0, t = 0;
-        walk.EdgeCoordinatesAt(y, area.x, s, t);
-        for (int n = area.w; n > 0; --n, s += ds, t += dt) differs |= (walk.Texel<true, true>(s, t) >> 24) ^ first;
-      }
-      if (differs == 0) uniform = static_cast<int>(first);
+      // Alphas all equal when their AND and OR agree.
+      std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
+      thread_local std::vector<std::uint32_t> t_ScanRow;
+      t_ScanRow.resize(static_cast<std::size_t>(area.w));
+      auto scanRow = [&](int, int left) { return t_ScanRow.data() + (left - area.x); };
+      auto scan = [&](std::uint32_t src, std::uint32_t dst) {
+        alphaAnd &= src >> 24, alphaOr |= src >> 24;
+        return dst;
+      };
+      WalkRows<true, true>(walk, area, spans, area, scanRow, scan);
+      if (alphaAnd == alphaOr) uniform = static_cast<int>(alphaAnd);
     }
   }
   if (uniform == 0) return DirectBlend::None;
@@ -328,16 +469,16 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   };
   const bool hasImage = image != nullptr;
   if (uniform < 0) {
-    WalkRowsOf(walk, hasImage, rows, row, [](std::uint32_t s, std::uint32_t d) { return BlendPixelAlpha(s, d); });
+    WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); });
     return DirectBlend::PerPixel;
   }
   const auto alpha = static_cast<std::uint32_t>(uniform);
   if (alpha == 255)
-    WalkRowsOf(walk, hasImage, rows, row, [](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; });
+    WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; });
   else if (alpha == 128)
-    WalkRowsOf(walk, hasImage, rows, row, [](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); });
+    WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); });
   else
-    WalkRowsOf(walk, hasImage, rows, row,
+    WalkRowsOf(walk, hasImage, area, spans, rows, row,
                [alpha](std::uint32_t s, std::uint32_t d) { return BlendConstantOther(s, d, alpha); });
   return DirectBlend::Uniform;
 }
