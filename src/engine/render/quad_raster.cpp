@@ -65,9 +65,11 @@ inline std::uint32_t PixelAlphaBlend(std::uint32_t s, std::uint32_t d) {
   const std::uint32_t da = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
   const std::uint32_t blended = rb | (g << 8) | (da << 24);
 #endif
-  // Full alpha copies the source and none leaves the destination.
-  const std::uint32_t out = a == 255 ? s : blended;
-  return a == 0 ? d : out;
+  // Full alpha copies the source and none leaves the destination (chosen by
+  // masks: at a soft edge a branch would guess wrong half the time).
+  const std::uint32_t full = 0u - static_cast<std::uint32_t>(a == 255), none = 0u - static_cast<std::uint32_t>(a == 0);
+  const std::uint32_t out = (s & full) | (blended & ~full);
+  return (d & none) | (out & ~none);
 }
 
 // channel * by / 255 (both 0 to 255), exactly, without dividing.
