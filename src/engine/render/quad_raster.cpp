@@ -55,8 +55,8 @@ inline std::uint32_t PixelAlphaBlend(std::uint32_t s, std::uint32_t d) {
   const __m128i alpha = _mm_shufflelo_epi16(src, 0xFF);
   const __m128i srcBy = _mm_insert_epi16(alpha, 255, 3);
   const __m128i dstBy = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-  const __m128i sum = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(src, srcBy), 8),
-                                    _mm_srli_epi16(_mm_mullo_epi16(dst, dstBy), 8));
+  const __m128i sum =
+      _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(src, srcBy), 8), _mm_srli_epi16(_mm_mullo_epi16(dst, dstBy), 8));
   const auto blended = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
 #else
   const std::uint32_t na = 255 - a;
@@ -174,8 +174,8 @@ class QuadWalk {
     if constexpr (kImage) {
       const double u = m_U0 + s * m_Du.x + t * m_Dv.x, v = m_V0 + s * m_Du.y + t * m_Dv.y;
       const int tx = TexelIndex(u * m_Tw, m_Tw), ty = TexelIndex(v * m_Th, m_Th);
-      std::memcpy(&texel, m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4,
-                  4);
+      std::memcpy(&texel,
+                  m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4, 4);
     }
     if constexpr (kTint) texel = Tint(texel);
     return texel;
@@ -192,7 +192,8 @@ class QuadWalk {
   template <bool kTint>
   std::uint32_t TexelOf(int tx, int ty) const {
     std::uint32_t texel = 0;
-    std::memcpy(&texel, m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4, 4);
+    std::memcpy(&texel, m_Texels + static_cast<std::ptrdiff_t>(ty) * m_TexelPitch + static_cast<std::ptrdiff_t>(tx) * 4,
+                4);
     if constexpr (kTint) texel = Tint(texel);
     return texel;
   }
@@ -237,9 +238,6 @@ class QuadWalk {
 #endif
 };
 
-// The rows [rows.y, rows.y + rows.h) of the quad within columns [rows.x,
-// rows.x + rows.w): out(row pointer, x) is where pixel x of row y goes, and
-// put(src, dst) what it becomes.
 // Fixed-point texel coordinates: 32 bits after the point.
 constexpr double kWalkFixOne = 4294967296.0;
 // Along a run of at most kFastRun pixels, fixed-point steps stay within
@@ -249,7 +247,10 @@ constexpr double kWalkFixOne = 4294967296.0;
 // nearer, the texel comes from the double-precision coordinates.
 constexpr int kFastRun = 4096;
 constexpr std::uint64_t kNearFix = 1u << 12;
-constexpr double kFastReach = 1 << 30;  // texel coordinates and steps the fixed point holds
+// Texel coordinates the fixed-point run keeps to (a picture is at most 4096
+// texels a side): within them the double sums' own rounding, some thousand
+// steps of 2^-53 relative, stays far below kNearFix.
+constexpr double kFastReach = 1 << 14;
 
 // How many rows ahead the pixels to be drawn are fetched.
 constexpr int kPrefetchRows = 3;
@@ -292,11 +293,14 @@ void WalkRows(const QuadWalk& w, SDL_Rect area, const std::vector<RowSpan>& span
     if constexpr (kImage) {
       double u0 = 0, v0 = 0;
       w.TexelCoordinates(s, t, u0, v0);
-      if (fastSteps && right - left <= kFastRun && std::fabs(u0) < kFastReach && std::fabs(v0) < kFastReach) {
+      const double run = right - left;
+      if (fastSteps && right - left <= kFastRun && std::fabs(u0) + std::fabs(stepU) * run < kFastReach &&
+          std::fabs(v0) + std::fabs(stepV) * run < kFastReach) {
         std::uint64_t u = ToWalkFix(u0), v = ToWalkFix(v0);
         for (int n = right - left; n > 0; --n, ++out, s += ds, t += dt, u += du, v += dv) {
           std::int64_t tx = static_cast<std::int64_t>(u) >> 32, ty = static_cast<std::int64_t>(v) >> 32;
-          const bool near = (((u + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix) | (((v + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix);
+          const bool near =
+              (((u + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix) | (((v + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix);
           if (near) [[unlikely]] {
             double uu = 0, vv = 0;
             w.TexelCoordinates(s, t, uu, vv);
@@ -393,9 +397,7 @@ QuadPixelsInfo WalkQuadInto(const SDL_Surface* image, const CutQuad& quad, SDL_R
   bool covered = true;
   std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
   std::uint32_t* base = pixels.data();
-  auto row = [&](int y, int left) {
-    return base + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x);
-  };
+  auto row = [&](int y, int left) { return base + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x); };
   auto put = [&](std::uint32_t src, std::uint32_t) {
     alphaAnd &= src >> 24, alphaOr |= src >> 24;
     return src;
@@ -471,14 +473,16 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   };
   const bool hasImage = image != nullptr;
   if (uniform < 0) {
-    WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); });
+    WalkRowsOf(walk, hasImage, area, spans, rows, row,
+               [](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); });
     return DirectBlend::PerPixel;
   }
   const auto alpha = static_cast<std::uint32_t>(uniform);
   if (alpha == 255)
     WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; });
   else if (alpha == 128)
-    WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); });
+    WalkRowsOf(walk, hasImage, area, spans, rows, row,
+               [](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); });
   else
     WalkRowsOf(walk, hasImage, area, spans, rows, row,
                [alpha](std::uint32_t s, std::uint32_t d) { return BlendConstantOther(s, d, alpha); });

@@ -35,9 +35,9 @@ bool WithinWalkReach(const CutQuad& quad);
 
 // What drawing a quad into pixels of its own finds besides them.
 struct QuadPixelsInfo {
-  SDL_Rect area{};             // the pixels of `bounds` under the cut corners' bounds
-  bool opaque = false;         // every pixel of the area has full alpha
-  int uniformAlpha = -1;       // the alpha of every pixel of the area when they share one, else -1
+  SDL_Rect area{};        // the pixels of `bounds` under the cut corners' bounds
+  bool opaque = false;    // every pixel of the area has full alpha
+  int uniformAlpha = -1;  // the alpha of every pixel of the area when they share one, else -1
 };
 
 // The quad (within reach) of `image` (ARGB8888, or null for plain white),
@@ -73,8 +73,10 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
                           const DirectTarget& target);
 
 // SDL's software blends of one source pixel over a destination pixel (both
-// ARGB8888), as this machine's SDL does them: a pixel with alpha of its
-// own, and an opaque pixel at a constant alpha `alpha` (1 to 254).
+// ARGB8888), bit for bit (the tests hold them against SDL's own for every
+// alpha, source and destination value): a pixel with alpha of its own, and
+// an opaque pixel at a constant alpha `alpha` (1 to 254), which leaves the
+// destination opaque.
 std::uint32_t BlendPixelAlpha(std::uint32_t src, std::uint32_t dst);
 std::uint32_t BlendConstantAlpha(std::uint32_t src, std::uint32_t dst, std::uint32_t alpha);
 

@@ -668,6 +668,13 @@ std::optional<bool> SpriteBatch::DrawDirect(const std::shared_ptr<const SpriteIm
   auto cut = CutParallelogram(surface, corners);
   if (!cut) return false;
   if (!WithinWalkReach(*cut)) return std::nullopt;
+  // A large quad keeps to the cache: such quads are few, so their pixels stay
+  // few, and SDL copies kept pixels faster than they are worked out again.
+  const std::int64_t w = std::clamp(cut->x1, m_Bounds.x, m_Bounds.x + m_Bounds.w) -
+                         std::clamp(cut->x0, m_Bounds.x, m_Bounds.x + m_Bounds.w);
+  const std::int64_t h = std::clamp(cut->y1, m_Bounds.y, m_Bounds.y + m_Bounds.h) -
+                         std::clamp(cut->y0, m_Bounds.y, m_Bounds.y + m_Bounds.h);
+  if (w * h > static_cast<std::int64_t>(kDirectMaxPixels)) return std::nullopt;
   // What is drawn before the quad lands first: the triangles waiting here,
   // then SDL's queue.
   Flush();

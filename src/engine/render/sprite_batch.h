@@ -3,24 +3,39 @@
 // UI. On a software renderer, SDL's triangle path works pixel by pixel with
 // general blending and is slow, so quads that allow it take faster routes:
 //  - an upright, unscaled, unmirrored quad in plain white is copied straight
-//    from its texture (without blending when texture and colour are opaque);
+//    from its texture (without blending when texture and colour are opaque),
+//    and an opaque plain colour is filled;
 //  - any other quad that is a parallelogram (turned, scaled, mirrored, tinted,
-//    faded, or a plain colour that is not opaque) is drawn once into pixels
-//    of its own (over the pixels its corners cover once cut to whole
-//    pixels, as SDL's triangles would cover them), cached while it keeps
-//    being drawn the same, and copied unscaled from there (one alpha over the
-//    whole quad, as a fading plain colour has, goes through SDL's fast
-//    constant-alpha blend);
-//  - a block of opaque texels in the middle of a copy is copied without
-//    blending, and only the frame around it blended;
+//    faded, or a plain colour that is not opaque) covers the pixels whose
+//    centres lie inside its corners cut to whole pixels (as SDL's triangles
+//    would cover them), each showing the texel under its centre times the
+//    colour (quad_raster.h). Where the batch knows the surface the renderer
+//    draws into (SetTargetSurface: the headless host's frame buffer) and SDL
+//    draws into it unscaled (no target texture, no scale), such a quad of up
+//    to kDirectMaxPixels (its bounds on the target) is blended straight into
+//    it, row by row, with the arithmetic SDL's copy of
+//    the quad's own pixels would use: per pixel by each pixel's alpha, or,
+//    for a quad that covers its whole rectangle at one alpha, as SDL blends
+//    an opaque texture at a constant alpha; under the renderer's clip
+//    rectangle and offset by its viewport, after the triangles waiting here
+//    and SDL's own queue. Its cost follows the pixels it covers;
+//  - a larger quad (few are drawn, and SDL copies kept pixels faster than
+//    they are worked out again), any such quad on another software target (a
+//    window, a target texture, a scaled viewport) and one reaching beyond the
+//    row walk's reach is drawn once into pixels of its own, cached while it keeps being
+//    drawn the same, and copied unscaled by SDL from there (one alpha over
+//    the whole quad goes through SDL's constant-alpha blend; a block of
+//    opaque texels in the middle is copied without blending, and only the
+//    frame around it blended). Both routes leave the same pixels;
 //  - everything else goes through SDL_RenderGeometry, one call per run of
 //    triangles that share a texture.
 // Hardware renderers draw every triangle through SDL_RenderGeometry.
-// The drawing order is kept whatever the route, and every route draws through
-// SDL's copies, fills and triangles, so the renderer's clip rectangle holds
-// (triangles waiting for a flush keep the one they were added under).
+// The drawing order is kept whatever the route, and the renderer's clip
+// rectangle holds for all (triangles waiting for a flush keep the one they
+// were added under).
 //
-// Drawn quads are found again by a hash of what makes their pixels (the image's
+// The cache (for the targets the batch cannot draw into itself): drawn quads
+// are found again by a hash of what makes their pixels (the image's
 // id, the corners cut to whole pixels with their colours and texture
 // coordinates; for a quad the target's edge cuts, also the target's size) and
 // compared in full on a hit. A quad wholly on the target is kept from its own
@@ -128,6 +143,9 @@ class SpriteBatch {
   // Quads drawn from scratch pixels this frame because they were seen for the
   // first time (they are kept when drawn again).
   int firstSeen() const { return m_FirstSeenThisFrame; }
+  // Quads covering more target pixels than this (their bounds) are drawn
+  // through the cache even where they could be blended straight in.
+  static constexpr std::size_t kDirectMaxPixels = 64 * 64;
   // Quads blended straight into the target surface this frame.
   int direct() const { return m_DirectThisFrame; }
   std::size_t cachedQuads() const { return m_Count; }
@@ -244,7 +262,7 @@ class SpriteBatch {
   };
   static constexpr std::size_t kSightings = 1 << 14;
   std::vector<Sighting> m_Sightings;
-  Scratch m_Scratch[2];                 // with and without alpha
+  Scratch m_Scratch[2];  // with and without alpha
   int m_DrawCalls = 0;
   int m_Copies = 0;
   int m_BakedThisFrame = 0;

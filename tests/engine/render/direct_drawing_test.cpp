@@ -66,7 +66,8 @@ TEST(DirectBlendTest, PixelAlphaIsSdlsBlendForEveryAlphaSourceAndDestination) {
     rig.Copy(texture);
     for (std::size_t i = 0; i < src.size(); ++i) {
       const std::uint32_t sdl = DirectPixels(rig.surface)[i], ours = BlendPixelAlpha(src[i], dst);
-      if (sdl != ours && wrong++ == 0) first = Hex(src[i]) + " over " + Hex(dst) + ": SDL " + Hex(sdl) + ", ours " + Hex(ours);
+      if (sdl != ours && wrong++ == 0)
+        first = Hex(src[i]) + " over " + Hex(dst) + ": SDL " + Hex(sdl) + ", ours " + Hex(ours);
     }
   }
   EXPECT_EQ(wrong, 0) << "first: " << first;
@@ -128,6 +129,92 @@ TEST(DirectBlendTest, UnblendedCopiesLeaveTheSourceAndFullAlphaBlendsCopyIt) {
   }
 }
 
+// The quad's pixels worked out the plain way, pixel by pixel: inside when
+// the centre is on the inner side of the edges from the first corner (or on
+// them) and strictly inside the other two; the texel under the centre from
+// the edge coordinates stepped across the row in double precision.
+std::vector<std::uint32_t> ReferencePixels(const SDL_Surface* image, const CutQuad& q, SDL_Rect area) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h), 0);
+  const auto& c = q.corners;
+  const SDL_FPoint o = c[0].position;
+  const double ax = c[1].position.x - o.x, ay = c[1].position.y - o.y, bx = c[3].position.x - o.x,
+               by = c[3].position.y - o.y;
+  const double det = ax * by - ay * bx, sign = det > 0 ? 1 : -1;
+  const double dsdx = by / det, dsdy = -bx / det, dtdx = -ay / det, dtdy = ax / det;
+  const SDL_FPoint uv0 = c[0].tex_coord;
+  const SDL_FPoint du{c[1].tex_coord.x - uv0.x, c[1].tex_coord.y - uv0.y};
+  const SDL_FPoint dv{c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
+  const SDL_Color k = c[0].color;
+  auto texelAt = [](double scaled, int size) { return scaled <= 0 ? 0 : std::min(static_cast<int>(scaled), size - 1); };
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const double cy = y + 0.5 - o.y, cx = area.x + 0.5 - o.x;
+    double s = cx * dsdx + cy * dsdy, t = cx * dtdx + cy * dtdy;
+    for (int x = area.x; x < area.x + area.w; ++x, s += dsdx, t += dtdx) {
+      bool inside = true;
+      for (std::size_t i = 0; i < 4; ++i) {
+        const SDL_FPoint f = c[i].position, to = c[(i + 1) & 3].position;
+        const double e = sign * ((to.x - f.x) * (y + 0.5 - f.y) - (to.y - f.y) * (x + 0.5 - f.x));
+        inside = inside && (i == 0 || i == 3 ? e >= 0 : e > 0);
+      }
+      if (!inside) continue;
+      const double u = uv0.x + s * du.x + t * dv.x, v = uv0.y + s * du.y + t * dv.y;
+      const int tx = texelAt(u * image->w, image->w), ty = texelAt(v * image->h, image->h);
+      const std::uint32_t texel = DirectPixels(const_cast<SDL_Surface*>(image))[ty * image->pitch / 4 + tx];
+      const std::uint32_t a = (texel >> 24) * k.a / 255, r = ((texel >> 16) & 0xFF) * k.r / 255,
+                          g = ((texel >> 8) & 0xFF) * k.g / 255, b = (texel & 0xFF) * k.b / 255;
+      out[static_cast<std::size_t>((y - area.y) * area.w + (x - area.x))] = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+  return out;
+}
+
+// The row walk covers the same pixels and picks the same texels as the plain
+// way, among them the many pixel centres that fall exactly on a texel's edge
+// (whole-pixel corners and sizes that are simple fractions of the picture's),
+// where fixed-point steps alone would pick the texel on either side.
+TEST(QuadWalkTest, CoversAndSamplesAsThePlainWayDoes) {
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 23, 17, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < 23 * 17; ++i)
+    DirectPixels(image)[i] = (static_cast<std::uint32_t>(i * 37) & 0xFF) << 24 | (i * 2654435761u & 0xFFFFFF);
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> place(-20, 120), turn(0, 6.2832f), side(2, 60), texel(0, 1);
+  long wrong = 0, pixels = 0;
+  std::string first;
+  for (int n = 0; n < 4000; ++n) {
+    float cx = place(rng), cy = place(rng), a = turn(rng), w = side(rng), h = side(rng);
+    if (n % 3 == 0) {
+      // Upright or a quarter turn, whole pixels, sizes a simple fraction of the picture's.
+      a = 1.5707964f * static_cast<float>(n % 4);
+      w = 23.0f * static_cast<float>(1 + n % 7) / 4, h = 17.0f * static_cast<float>(1 + n % 5) / 2;
+      cx = std::round(cx) + static_cast<float>(n % 2) * 0.5f, cy = std::round(cy);
+    }
+    const float c = std::cos(a), s = std::sin(a);
+    const SDL_FPoint local[4] = {{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {-w / 2, -h / 2}};
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (n % 7 == 0) u0 = texel(rng), u1 = texel(rng), v0 = texel(rng), v1 = texel(rng);
+    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    std::array<SDL_Vertex, 4> corners;
+    const SDL_Color tint{200, 150, 255, static_cast<Uint8>(n % 2 ? 255 : 180)};
+    for (std::size_t i = 0; i < 4; ++i)
+      corners[i] =
+          SDL_Vertex{{cx + local[i].x * c - local[i].y * s, cy + local[i].x * s + local[i].y * c}, tint, uv[i]};
+    auto baked = BakeQuad(image, corners, {0, 0, 100, 100});
+    auto cut = CutParallelogram(image, corners);
+    ASSERT_EQ(baked.has_value(), cut.has_value()) << n;
+    if (!baked) continue;
+    const auto want = ReferencePixels(image, *cut, baked->area);
+    ASSERT_EQ(want.size(), baked->pixels.size()) << n;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (want[i] != baked->pixels[i] && wrong++ == 0)
+        first = "quad " + std::to_string(n) + " pixel " + std::to_string(i) + ": " + Hex(baked->pixels[i]) + " for " +
+                Hex(want[i]);
+    pixels += static_cast<long>(want.size());
+  }
+  EXPECT_GT(pixels, 1000000);
+  EXPECT_EQ(wrong, 0) << "first: " << first;
+  SDL_FreeSurface(image);
+}
+
 // A round-cornered picture with a soft edge, as the game's sprites are;
 // `alpha` below 255 gives a block of that alpha in its middle.
 std::shared_ptr<SpriteImage> DirectSoftPicture(int w, int h, int alpha = 255) {
@@ -186,7 +273,8 @@ std::array<SDL_FPoint, 4> DirectCorners(float cx, float cy, float w, float h, fl
   const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
   const std::array<SDL_FPoint, 4> local{{{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {-w / 2, -h / 2}}};
   std::array<SDL_FPoint, 4> out;
-  for (std::size_t i = 0; i < 4; ++i) out[i] = {cx + local[i].x * c - local[i].y * s, cy + local[i].x * s + local[i].y * c};
+  for (std::size_t i = 0; i < 4; ++i)
+    out[i] = {cx + local[i].x * c - local[i].y * s, cy + local[i].x * s + local[i].y * c};
   return out;
 }
 
@@ -223,8 +311,8 @@ TEST_P(DirectQuadsTest, LeaveThePixelsOfSdlsCopiesOfTheirOwnPixels) {
   DirectTargetRig direct(true), copied(false);
   const std::shared_ptr<const SpriteImage> images[] = {DirectSoftPicture(13, 11), DirectOpaquePicture(9, 14),
                                                        DirectSoftPicture(12, 12, 100), nullptr};
-  const SDL_Color tints[] = {{255, 255, 255, 255}, {200, 90, 255, 255}, {255, 255, 255, 128}, {30, 220, 140, 77},
-                             {255, 0, 255, 1},     {250, 251, 252, 254}};
+  const SDL_Color tints[] = {{255, 255, 255, 255}, {200, 90, 255, 255}, {255, 255, 255, 128},
+                             {30, 220, 140, 77},   {255, 0, 255, 1},    {250, 251, 252, 254}};
   std::uniform_real_distribution<float> px(-10, DirectTargetRig::kW + 10), py(-10, DirectTargetRig::kH + 10),
       side(2, 40);
   // The i-th draw, the same on both targets.
@@ -275,15 +363,15 @@ TEST_P(DirectQuadsTest, LeaveThePixelsOfSdlsCopiesOfTheirOwnPixels) {
   EXPECT_EQ(DirectDifferences(direct, copied, first), 0) << "first at " << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, DirectQuadsTest,
-    testing::Values(DirectPlace{"Whole", false, {}, false, {}},
-                    DirectPlace{"Clipped", true, {17, 9, 41, 50}, false, {}},
-                    DirectPlace{"ClipAcrossTheEdge", true, {-5, 60, 200, 40}, false, {}},
-                    DirectPlace{"EmptyClip", true, {10, 10, 0, 0}, false, {}},
-                    DirectPlace{"Viewport", false, {}, true, {7, 5, 70, 60}},
-                    DirectPlace{"ClippedViewport", true, {-3, 20, 50, 100}, true, {12, 3, 60, 70}}),
-    [](const testing::TestParamInfo<DirectPlace>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, DirectQuadsTest,
+                         testing::Values(DirectPlace{"Whole", false, {}, false, {}},
+                                         DirectPlace{"Clipped", true, {17, 9, 41, 50}, false, {}},
+                                         DirectPlace{"ClipAcrossTheEdge", true, {-5, 60, 200, 40}, false, {}},
+                                         DirectPlace{"EmptyClip", true, {10, 10, 0, 0}, false, {}},
+                                         DirectPlace{"Viewport", false, {}, true, {7, 5, 70, 60}},
+                                         DirectPlace{
+                                             "ClippedViewport", true, {-3, 20, 50, 100}, true, {12, 3, 60, 70}}),
+                         [](const testing::TestParamInfo<DirectPlace>& p) { return std::string(p.param.name); });
 
 // SDL draws into a target texture, or scales, on its own terms: there the
 // quads keep to SDL's copies.
@@ -298,11 +386,12 @@ TEST(DirectRouteTest, ATargetTextureOrAScaleKeepsToSdlsCopies) {
   };
   draw();
   EXPECT_EQ(rig.batch->direct(), 1);
-  SDL_Texture* canvas =
-      SDL_CreateTexture(rig.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, DirectTargetRig::kW, DirectTargetRig::kH);
+  SDL_Texture* canvas = SDL_CreateTexture(rig.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          DirectTargetRig::kW, DirectTargetRig::kH);
   ASSERT_NE(canvas, nullptr);
   ASSERT_EQ(SDL_SetRenderTarget(rig.sdl, canvas), 0);
-  std::vector<std::uint32_t> before(DirectPixels(rig.surface), DirectPixels(rig.surface) + DirectTargetRig::kW * DirectTargetRig::kH);
+  std::vector<std::uint32_t> before(DirectPixels(rig.surface),
+                                    DirectPixels(rig.surface) + DirectTargetRig::kW * DirectTargetRig::kH);
   draw();
   EXPECT_EQ(rig.batch->direct(), 0);
   EXPECT_EQ(rig.batch->baked(), 1);
@@ -315,6 +404,23 @@ TEST(DirectRouteTest, ATargetTextureOrAScaleKeepsToSdlsCopies) {
   SDL_RenderSetScale(rig.sdl, 1, 1);
   draw();
   EXPECT_EQ(rig.batch->direct(), 1);
+  // A large one is copied from pixels of its own kept while it stays the same.
+  const std::size_t kept = rig.batch->cachedQuads();
+  for (int frame = 0; frame < 3; ++frame) {
+    rig.batch->BeginFrame(DirectTargetRig::kW, DirectTargetRig::kH);
+    rig.batch->AddQuad(image, DirectCorners(40, 40, 70, 66, 0), {0, 0, 1, 1}, {255, 200, 100, 255});
+    rig.batch->Flush();
+    EXPECT_EQ(rig.batch->direct(), 0);
+  }
+  EXPECT_EQ(rig.batch->cachedQuads(), kept + 1);
+  EXPECT_EQ(rig.batch->baked(), 0);
+  // A quad reaching millions of pixels out, past the row walk's whole
+  // numbers, is drawn into pixels of its own (the part on the target).
+  rig.batch->BeginFrame(DirectTargetRig::kW, DirectTargetRig::kH);
+  rig.batch->AddQuad(image, DirectCorners(30, 30, 6e6f, 20, 1), {0, 0, 1, 1}, {255, 200, 100, 255});
+  rig.batch->Flush();
+  EXPECT_EQ(rig.batch->direct(), 0);
+  EXPECT_EQ(rig.batch->baked(), 1);
 }
 
 }  // namespace
