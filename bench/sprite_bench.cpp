@@ -4,11 +4,14 @@
 //    triangles can draw, through the batch (its route: one SDL_RenderGeometry
 //    call per run of one texture, here one run) against one
 //    SDL_RenderGeometry call of the same vertices built before timing;
-//  - 2,000 turned sprites of one tint, which the batch draws once into pixels
-//    of its own and then copies, against the same prebuilt geometry call;
+//  - 2,000 turned sprites of one tint, which the batch blends straight into
+//    the frame buffer, against the same prebuilt geometry call;
 //  - 100, 1,000 and 10,000 turned and tinted sprites, small ones (16 px)
-//    whose pixels all fit the batch's budget and larger ones (40 px) whose
-//    pixels pass it from about 3,000 sprites on.
+//    and larger ones (40 px), blended straight into the frame buffer;
+//  - the same through the batch's other route, as on a target whose pixels
+//    it cannot reach (the "Cached" ones): each quad drawn once into pixels of
+//    its own, kept while the budget holds them (the 40 px ones pass it from
+//    about 3,000 sprites on) and copied by SDL.
 // Every frame ends with SDL_RenderFlush, so SDL's queued draws are timed.
 
 #include <SDL.h>
@@ -40,13 +43,15 @@ struct SoftwareTarget {
   std::unique_ptr<engine::TextureCache> textures;
   std::unique_ptr<engine::SpriteBatch> batch;
 
-  SoftwareTarget() {
+  // `direct`: the batch knows the frame buffer and blends into it.
+  explicit SoftwareTarget(bool direct = true) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     engine::Log::SetConsoleEnabled(false);
     surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     textures = std::make_unique<engine::TextureCache>(sdl);
     batch = std::make_unique<engine::SpriteBatch>(sdl, *textures);
+    if (direct) batch->SetTargetSurface(surface);
     SDL_SetRenderDrawColor(sdl, 20, 30, 40, 255);
     SDL_RenderClear(sdl);
     SDL_RenderFlush(sdl);
@@ -141,14 +146,15 @@ void BuildGeometry(const std::vector<SpriteQuad>& sprites, std::vector<SDL_Verte
   }
 }
 
-void Batch2000(benchmark::State& state, bool gradient) {
-  SoftwareTarget t;
+void Batch2000(benchmark::State& state, bool gradient, bool direct = true) {
+  SoftwareTarget t(direct);
   auto image = Picture(32);
   auto sprites = Scatter(2000, 32, gradient);
   DrawThroughBatch(t, image, sprites);  // textures and drawn quads made once
   for (auto _ : state) DrawThroughBatch(t, image, sprites);
   state.counters["drawCalls"] = t.batch->drawCalls();
   state.counters["bakedPerFrame"] = t.batch->baked();
+  state.counters["directPerFrame"] = t.batch->direct();
   state.SetItemsProcessed(state.iterations() * 2000);
 }
 
@@ -180,27 +186,42 @@ BENCHMARK(BM_PrebuiltGeometry2000GradientSprites)
 void BM_Batch2000TintedSprites(benchmark::State& state) { Batch2000(state, false); }
 BENCHMARK(BM_Batch2000TintedSprites)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench_support::Fastest);
 
+void BM_Batch2000TintedSpritesCached(benchmark::State& state) { Batch2000(state, false, false); }
+BENCHMARK(BM_Batch2000TintedSpritesCached)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
+
 void BM_PrebuiltGeometry2000TintedSprites(benchmark::State& state) { Geometry2000(state, false); }
 BENCHMARK(BM_PrebuiltGeometry2000TintedSprites)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench_support::Fastest);
 
 // Arguments: the number of sprites and their side in pixels.
-void BM_TurnedTintedSprites(benchmark::State& state) {
-  SoftwareTarget t;
+void TurnedTinted(benchmark::State& state, bool direct) {
+  SoftwareTarget t(direct);
   const int count = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
   auto image = Picture(side);
   auto sprites = Scatter(count, side, false);
   DrawThroughBatch(t, image, sprites);
   for (auto _ : state) DrawThroughBatch(t, image, sprites);
   state.counters["bakedPerFrame"] = t.batch->baked();
+  state.counters["directPerFrame"] = t.batch->direct();
   state.counters["drawCalls"] = t.batch->drawCalls();
   state.counters["triangleCalls"] = t.batch->drawCalls() - t.batch->copies();
   state.counters["cachedMpx"] = static_cast<double>(t.batch->cachedPixels()) / 1e6;
   state.counters["budgetMpx"] = static_cast<double>(t.batch->pixelBudget()) / 1e6;
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_TurnedTintedSprites(benchmark::State& state) { TurnedTinted(state, true); }
 BENCHMARK(BM_TurnedTintedSprites)
+    ->ArgsProduct({{100, 1000, 10000}, {16, 40}})
+    ->ArgNames({"sprites", "side"})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
+
+void BM_TurnedTintedSpritesCached(benchmark::State& state) { TurnedTinted(state, false); }
+BENCHMARK(BM_TurnedTintedSpritesCached)
     ->ArgsProduct({{100, 1000, 10000}, {16, 40}})
     ->ArgNames({"sprites", "side"})
     ->Unit(benchmark::kMillisecond)

@@ -4,7 +4,9 @@
 // canvas benchmark (plain panels, tinted sprite images of which every fourth
 // is filled, grey images and labels), with elements of 12 to 40 pixels so
 // that 10,000 of them still show a phone's kind of screen rather than a wall
-// of overdraw.
+// of overdraw. The renderer knows the frame buffer, as the headless host's
+// does, so the batch blends its tinted and scaled quads straight into it;
+// the "Cached" run draws them as on a target whose pixels it cannot reach.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -29,7 +31,7 @@
 
 namespace {
 
-void BM_DrawCanvasElements(benchmark::State& state) {
+void DrawCanvasElements(benchmark::State& state, bool direct) {
   const int count = static_cast<int>(state.range(0));
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   engine::Log::SetConsoleEnabled(false);
@@ -42,7 +44,7 @@ void BM_DrawCanvasElements(benchmark::State& state) {
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   {
     engine::Renderer renderer(eng);
-    renderer.SetTarget(sdl);
+    renderer.SetTarget(sdl, direct ? surface : nullptr);
     engine::UiRenderer ui(renderer);
 
     engine::RectTransform& root = engine::CreateUiObject("Canvas");
@@ -86,7 +88,17 @@ void BM_DrawCanvasElements(benchmark::State& state) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
+void BM_DrawCanvasElements(benchmark::State& state) { DrawCanvasElements(state, true); }
 BENCHMARK(BM_DrawCanvasElements)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("elements")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
+
+void BM_DrawCanvasElementsCached(benchmark::State& state) { DrawCanvasElements(state, false); }
+BENCHMARK(BM_DrawCanvasElementsCached)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

@@ -13,7 +13,7 @@ HeadlessFrame::HeadlessFrame(engine::Engine& engine, int width, int height) {
   m_Surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   m_Sdl = SDL_CreateSoftwareRenderer(m_Surface);
   m_Renderer = std::make_unique<engine::Renderer>(engine);
-  m_Renderer->SetTarget(m_Sdl);
+  m_Renderer->SetTarget(m_Sdl, m_Surface);
   m_Ui = std::make_unique<engine::UiRenderer>(*m_Renderer);
 }
 

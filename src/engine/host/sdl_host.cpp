@@ -258,7 +258,7 @@ SdlHost::SdlHost(Engine& engine, HostSettings settings) : m_Engine(engine), m_Se
     m_Headless = true;
   }
   if (m_Headless && !InitHeadless()) Log::Error("host: cannot render headless; frames run without drawing");
-  m_Renderer->SetTarget(m_SdlRenderer);
+  m_Renderer->SetTarget(m_SdlRenderer, m_Surface);
   m_Renderer->SetFullRedraw(m_Settings.fullRedraw);
 
   Input& in = m_Engine.input();

@@ -105,7 +105,7 @@ bool SoftwareRenderer(SDL_Renderer* target) {
 
 }  // namespace
 
-void Renderer::SetTarget(SDL_Renderer* target) {
+void Renderer::SetTarget(SDL_Renderer* target, SDL_Surface* pixels) {
   if (target == m_Target) return;
   m_Batch.reset();
   // The lists hold images, not textures; the last one no longer describes the target.
@@ -118,6 +118,7 @@ void Renderer::SetTarget(SDL_Renderer* target) {
   if (m_Target) {
     m_Textures = std::make_unique<TextureCache>(m_Target);
     m_Batch = std::make_unique<SpriteBatch>(m_Target, *m_Textures);
+    m_Batch->SetTargetSurface(pixels);
     m_Retained = KeepsPixels(m_Target);
   }
 }

@@ -83,7 +83,9 @@ class Renderer {
 
   // The SDL renderer to draw into; null stops drawing. Textures of the
   // previous target are freed, so call this before destroying a target.
-  void SetTarget(SDL_Renderer* target);
+  // `pixels` is the surface a software renderer was made over, when it was
+  // (see SpriteBatch::SetTargetSurface).
+  void SetTarget(SDL_Renderer* target, SDL_Surface* pixels = nullptr);
   SDL_Renderer* target() const { return m_Target; }
   TextureCache* textures() { return m_Textures.get(); }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/render/quad_raster.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -16,11 +17,6 @@ namespace {
 // Corners this close (in pixels) count as lying on one edge.
 constexpr float kEdge = 1e-3f;
 constexpr float kTexel = 1e-6f;
-// How far (in pixels) cutting the corners to whole pixels may move the sums
-// of opposite corners of a parallelogram apart: each corner moves by less
-// than one, towards zero, so by one at most, or three for a quad across an
-// axis.
-constexpr float kCutSlack = 3;
 // Drawn quads unused for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 30;
 // The buffer quads are drawn into is kept between quads up to this size.
@@ -134,26 +130,22 @@ struct BakeResult {
 // buffer for every quad it draws.
 std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SDL_Vertex, 4>& corners, SDL_Rect bounds,
                                    std::vector<std::uint32_t>& pixels) {
-  std::array<SDL_Vertex, 4> c = corners;
-  for (SDL_Vertex& v : c) {
-    if (!Finite(v)) return std::nullopt;
-    v.position = {static_cast<float>(PixelAt(v.position.x)), static_cast<float>(PixelAt(v.position.y))};
+  auto cut = CutParallelogram(image, corners);
+  if (!cut) return std::nullopt;
+  if (WithinWalkReach(*cut)) {
+    // Row by row, as the frame buffer is drawn straight into (quad_raster.h).
+    const QuadPixelsInfo info = WalkQuadInto(image, *cut, bounds, pixels);
+    BakeResult out;
+    out.area = info.area;
+    out.opaque = info.opaque;
+    out.uniformAlpha = info.uniformAlpha;
+    if (!pixels.empty() && !out.opaque && out.uniformAlpha < 0)
+      out.opaqueCore = FindOpaqueCore(pixels.data(), out.area.w, out.area.h, out.area.w);
+    return out;
   }
-  if (image && (image->format->format != SDL_PIXELFORMAT_ARGB8888 || image->w <= 0 || image->h <= 0))
-    return std::nullopt;
-  for (const SDL_Vertex& v : c)
-    if (!SameColour(v.color, c[0].color)) return std::nullopt;
-  // Opposite corners share their midpoint, in place and in texture. In place
-  // the corners have been cut to whole pixels, which moves each by less than
-  // one: a turned parallelogram seldom stays one exactly, and is drawn over
-  // the pixels of its cut corners (as SDL's triangles would cover them) with
-  // the texture laid along its first two edges.
-  auto near = [](float a, float b) { return std::fabs(a - b) <= kCutSlack; };
-  if (!near(c[0].position.x + c[2].position.x, c[1].position.x + c[3].position.x) ||
-      !near(c[0].position.y + c[2].position.y, c[1].position.y + c[3].position.y) ||
-      std::fabs(c[0].tex_coord.x + c[2].tex_coord.x - c[1].tex_coord.x - c[3].tex_coord.x) > kTexel * 4 ||
-      std::fabs(c[0].tex_coord.y + c[2].tex_coord.y - c[1].tex_coord.y - c[3].tex_coord.y) > kTexel * 4)
-    return std::nullopt;
+  // A quad reaching beyond the row walk's whole numbers (far off the
+  // target, mostly clipped away) is drawn pixel by pixel.
+  const std::array<SDL_Vertex, 4>& c = cut->corners;
   const SDL_FPoint o = c[0].position;
   const SDL_FPoint a{c[1].position.x - o.x, c[1].position.y - o.y};
   const SDL_FPoint b{c[3].position.x - o.x, c[3].position.y - o.y};
@@ -399,6 +391,7 @@ void SpriteBatch::BeginFrame(int width, int height) {
   if (width > 0 && height > 0) m_Bounds = {0, 0, width, height};
   UpdateBudget();
   m_DrawCalls = 0, m_Copies = 0, m_BakedThisFrame = 0, m_UncachedThisFrame = 0, m_FirstSeenThisFrame = 0;
+  m_DirectThisFrame = 0;
   // The least recently drawn are at the back: only the entries let go are
   // looked at. The quads of a freed image are never drawn again and go this
   // way too.
@@ -612,6 +605,9 @@ bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const
       return false;
     if (c.a == 0) return true;
   }
+  if (m_Surface) {
+    if (auto drawn = DrawDirect(image, corners)) return *drawn;
+  }
   SDL_Point at;
   const Baked* baked = FindOrBake(image, corners, at);
   if (!baked) return false;
@@ -629,6 +625,65 @@ bool SpriteBatch::TryQuad(const std::shared_ptr<const SpriteImage>& image, const
   }
   // Destroying it first finishes the copies queued from it.
   if (m_Temporary) SDL_DestroyTexture(std::exchange(m_Temporary, nullptr));
+  return true;
+}
+
+void SpriteBatch::SetTargetSurface(SDL_Surface* surface) { m_Surface = m_CopyPath ? surface : nullptr; }
+
+bool SpriteBatch::DirectTargetNow(DirectTarget& target) const {
+  // SDL draws into the surface itself only without a target texture, and
+  // copies pixel for pixel only unscaled.
+  if (m_Surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(m_Surface) ||
+      SDL_GetRenderTarget(m_Renderer) != nullptr)
+    return false;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(m_Renderer, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;
+  // SDL's copy lands offset by the viewport, inside the viewport and the clip
+  // rectangle (which is relative to the viewport), within the surface.
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(m_Renderer, &viewport);
+  const SDL_Rect surface{0, 0, m_Surface->w, m_Surface->h};
+  SDL_Rect clip{};
+  if (!SDL_IntersectRect(&surface, &viewport, &clip)) clip = {};
+  if (SDL_RenderIsClipEnabled(m_Renderer) == SDL_TRUE) {
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(m_Renderer, &c);
+    c.x += viewport.x, c.y += viewport.y;
+    const SDL_Rect within = clip;
+    if (!SDL_IntersectRect(&within, &c, &clip)) clip = {};
+  }
+  target.pixels = static_cast<std::uint32_t*>(m_Surface->pixels);
+  target.pitch = m_Surface->pitch / 4;
+  target.offset = {viewport.x, viewport.y};
+  target.clip = clip;
+  return true;
+}
+
+std::optional<bool> SpriteBatch::DrawDirect(const std::shared_ptr<const SpriteImage>& image,
+                                            const std::array<SDL_Vertex, 4>& corners) {
+  DirectTarget target;
+  if (!DirectTargetNow(target)) return std::nullopt;
+  const SDL_Surface* surface = image ? image->surface() : nullptr;
+  auto cut = CutParallelogram(surface, corners);
+  if (!cut) return false;
+  if (!WithinWalkReach(*cut)) return std::nullopt;
+  // A large quad keeps to the cache: such quads are few, so their pixels stay
+  // few, and SDL copies kept pixels faster than they are worked out again.
+  const std::int64_t w = std::clamp(cut->x1, m_Bounds.x, m_Bounds.x + m_Bounds.w) -
+                         std::clamp(cut->x0, m_Bounds.x, m_Bounds.x + m_Bounds.w);
+  const std::int64_t h = std::clamp(cut->y1, m_Bounds.y, m_Bounds.y + m_Bounds.h) -
+                         std::clamp(cut->y0, m_Bounds.y, m_Bounds.y + m_Bounds.h);
+  if (w * h > static_cast<std::int64_t>(kDirectMaxPixels)) return std::nullopt;
+  // What is drawn before the quad lands first: the triangles waiting here,
+  // then SDL's queue.
+  Flush();
+  SDL_RenderFlush(m_Renderer);
+  BlendQuadInto(surface, image && image->opaque(), *cut, m_Bounds, target);
+  // It stands for the copy SDL would have made.
+  ++m_DirectThisFrame;
+  ++m_DrawCalls;
+  ++m_Copies;
   return true;
 }
 

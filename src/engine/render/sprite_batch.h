@@ -3,24 +3,39 @@
 // UI. On a software renderer, SDL's triangle path works pixel by pixel with
 // general blending and is slow, so quads that allow it take faster routes:
 //  - an upright, unscaled, unmirrored quad in plain white is copied straight
-//    from its texture (without blending when texture and colour are opaque);
+//    from its texture (without blending when texture and colour are opaque),
+//    and an opaque plain colour is filled;
 //  - any other quad that is a parallelogram (turned, scaled, mirrored, tinted,
-//    faded, or a plain colour that is not opaque) is drawn once into pixels
-//    of its own (over the pixels its corners cover once cut to whole
-//    pixels, as SDL's triangles would cover them), cached while it keeps
-//    being drawn the same, and copied unscaled from there (one alpha over the
-//    whole quad, as a fading plain colour has, goes through SDL's fast
-//    constant-alpha blend);
-//  - a block of opaque texels in the middle of a copy is copied without
-//    blending, and only the frame around it blended;
+//    faded, or a plain colour that is not opaque) covers the pixels whose
+//    centres lie inside its corners cut to whole pixels (as SDL's triangles
+//    would cover them), each showing the texel under its centre times the
+//    colour (quad_raster.h). Where the batch knows the surface the renderer
+//    draws into (SetTargetSurface: the headless host's frame buffer) and SDL
+//    draws into it unscaled (no target texture, no scale), such a quad of up
+//    to kDirectMaxPixels (its bounds on the target) is blended straight into
+//    it, row by row, with the arithmetic SDL's copy of
+//    the quad's own pixels would use: per pixel by each pixel's alpha, or,
+//    for a quad that covers its whole rectangle at one alpha, as SDL blends
+//    an opaque texture at a constant alpha; under the renderer's clip
+//    rectangle and offset by its viewport, after the triangles waiting here
+//    and SDL's own queue. Its cost follows the pixels it covers;
+//  - a larger quad (few are drawn, and SDL copies kept pixels faster than
+//    they are worked out again), any such quad on another software target (a
+//    window, a target texture, a scaled viewport) and one reaching beyond the
+//    row walk's reach is drawn once into pixels of its own, cached while it keeps being
+//    drawn the same, and copied unscaled by SDL from there (one alpha over
+//    the whole quad goes through SDL's constant-alpha blend; a block of
+//    opaque texels in the middle is copied without blending, and only the
+//    frame around it blended). Both routes leave the same pixels;
 //  - everything else goes through SDL_RenderGeometry, one call per run of
 //    triangles that share a texture.
 // Hardware renderers draw every triangle through SDL_RenderGeometry.
-// The drawing order is kept whatever the route, and every route draws through
-// SDL's copies, fills and triangles, so the renderer's clip rectangle holds
-// (triangles waiting for a flush keep the one they were added under).
+// The drawing order is kept whatever the route, and the renderer's clip
+// rectangle holds for all (triangles waiting for a flush keep the one they
+// were added under).
 //
-// Drawn quads are found again by a hash of what makes their pixels (the image's
+// The cache (for the targets the batch cannot draw into itself): drawn quads
+// are found again by a hash of what makes their pixels (the image's
 // id, the corners cut to whole pixels with their colours and texture
 // coordinates; for a quad the target's edge cuts, also the target's size) and
 // compared in full on a hit. A quad wholly on the target is kept from its own
@@ -48,6 +63,7 @@ namespace engine {
 
 class SpriteImage;
 class TextureCache;
+struct DirectTarget;
 
 // The copy that draws an upright quad: a texel rectangle onto a pixel
 // rectangle, scaled and mirrored as the corners ask.
@@ -108,8 +124,16 @@ class SpriteBatch {
                     const std::vector<int>& indices);
   void Flush();
 
+  // The surface the software renderer draws into, when it draws into one it
+  // was made over (null: not known). Quads that would be drawn into pixels
+  // of their own are then blended straight into it, while SDL draws into the
+  // surface unscaled (no target texture, no scale).
+  void SetTargetSurface(SDL_Surface* surface);
+
+  // Draws made this frame: SDL's, and quads blended straight into the target
+  // surface (each standing for the copy SDL would have made).
   int drawCalls() const { return m_DrawCalls; }
-  // Draw calls that copied a texture or filled a rectangle.
+  // Draws that copied a texture or filled a rectangle (or stood for a copy).
   int copies() const { return m_Copies; }
   // Quads drawn into pixels of their own this frame (not found in the cache).
   int baked() const { return m_BakedThisFrame; }
@@ -119,6 +143,11 @@ class SpriteBatch {
   // Quads drawn from scratch pixels this frame because they were seen for the
   // first time (they are kept when drawn again).
   int firstSeen() const { return m_FirstSeenThisFrame; }
+  // Quads covering more target pixels than this (their bounds) are drawn
+  // through the cache even where they could be blended straight in.
+  static constexpr std::size_t kDirectMaxPixels = 64 * 64;
+  // Quads blended straight into the target surface this frame.
+  int direct() const { return m_DirectThisFrame; }
   std::size_t cachedQuads() const { return m_Count; }
   std::size_t cachedPixels() const { return m_CachedPixels; }
 
@@ -178,6 +207,14 @@ class SpriteBatch {
   // core is copied without blending and only the frame around it blended.
   void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
   void UseTexture(SDL_Texture* texture);
+  // Where SDL would copy onto the target surface now; false when SDL would
+  // not draw into it pixel for pixel.
+  bool DirectTargetNow(DirectTarget& target) const;
+  // The quad blended straight into the target surface: true when drawn (or
+  // invisible), false when only triangles draw it, none when the surface
+  // cannot take it now.
+  std::optional<bool> DrawDirect(const std::shared_ptr<const SpriteImage>& image,
+                                 const std::array<SDL_Vertex, 4>& corners);
   Clip CurrentClip() const;
   static std::uint32_t HashOf(const BakeKey& key);
   static bool SameKey(const BakeKey& a, const BakeKey& b);
@@ -195,6 +232,7 @@ class SpriteBatch {
   SDL_Renderer* m_Renderer;
   TextureCache& m_Textures;
   bool m_CopyPath = false;
+  SDL_Surface* m_Surface = nullptr;  // the target's pixels, when known
   SDL_Rect m_Bounds{};
   std::uint64_t m_Frame = 0;
   SDL_Texture* m_Texture = nullptr;  // of the triangles waiting to be drawn
@@ -224,12 +262,13 @@ class SpriteBatch {
   };
   static constexpr std::size_t kSightings = 1 << 14;
   std::vector<Sighting> m_Sightings;
-  Scratch m_Scratch[2];                 // with and without alpha
+  Scratch m_Scratch[2];  // with and without alpha
   int m_DrawCalls = 0;
   int m_Copies = 0;
   int m_BakedThisFrame = 0;
   int m_UncachedThisFrame = 0;
   int m_FirstSeenThisFrame = 0;
+  int m_DirectThisFrame = 0;
 };
 
 }  // namespace engine
