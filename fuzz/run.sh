@@ -22,8 +22,9 @@ if [ "${1:-}" = "--check-capture" ]; then
 fi
 seconds=${1:-15}
 fuzz_seed=${ZARN_FUZZ_SEED:-1}
-bin=build/fuzz/fuzz
-work=build/fuzz/corpus
+build=${ZARN_FUZZ_BUILD:-build/fuzz}
+bin=$build/fuzz
+work=$build/fuzz-corpus
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -78,7 +79,7 @@ check_capture() {
 check_capture || exit 1
 [ "$check_only" -eq 1 ] && exit 0
 
-rm -rf "$work"
+rm -rf "$work" "$build/fuzz-logs"
 mkdir -p "$work"
 
 seed() {  # seed TARGET FILES...
@@ -115,21 +116,21 @@ for f in sys.argv[2:]:
     walk(json.load(open(f)))
 PY
 
-# Each target keeps its log and its status in build/fuzz/<target>.*.
+# Each target keeps its log and its status in $build/fuzz-logs/<target>.*.
 max_jobs=${ZARN_FUZZ_JOBS:-$(nproc)}
 targets=(save tables scene template fsm replay svg atlas config)
 for t in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$max_jobs" ]; do wait -n || true; done
   (
     status=0
-    fuzz_target "$t" "$seconds" "$work/$t" fuzz/regressions build/fuzz || status=1
-    echo "$status" >"build/fuzz/$t.status"
+    fuzz_target "$t" "$seconds" "$work/$t" fuzz/regressions "$build/fuzz-logs" || status=1
+    echo "$status" >"$build/fuzz-logs/$t.status"
   ) &
 done
 wait
 failed=()
 for t in "${targets[@]}"; do
-  [ "$(cat "build/fuzz/$t.status" 2>/dev/null)" = 0 ] || failed+=("$t")
+  [ "$(cat "$build/fuzz-logs/$t.status" 2>/dev/null)" = 0 ] || failed+=("$t")
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: crashes in ${failed[*]}; the inputs are in fuzz/regressions/" >&2

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/sanitizer.h"
 #include "engine/host/allocator.h"
 #include "engine/render/sprite.h"
 
@@ -17,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZARN_ADDRESS_SANITIZER
 constexpr bool kOwnAllocator = true;  // the sanitizer's allocator: glibc's figures say nothing
 #else
 constexpr bool kOwnAllocator = false;

@@ -43,6 +43,7 @@
 #include "engine/core/json_text.h"
 #include "engine/core/random.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/sanitizer.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -56,7 +57,7 @@
 #include "support/headless_frame.h"
 #include "support/test_host.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZARN_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 
 // The undefined-behaviour checker ends the process without the death
@@ -93,7 +94,7 @@ extern "C" void OnFatalSignal(int sig) {
 void InstallCrashNote() {
   static const bool installed = [] {
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::signal(sig, OnFatalSignal);
-#if defined(__SANITIZE_ADDRESS__)
+#if ZARN_ADDRESS_SANITIZER
     __sanitizer_set_death_callback(PrintCrashNote);
 #endif
     return true;

@@ -33,6 +33,7 @@ std::size_t JniLiveReferences() { return 0; }
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/sanitizer.h"
 
 namespace engine::java {
 
@@ -836,7 +837,7 @@ std::size_t JniLiveReferences() { return static_cast<std::size_t>(g_Live.load())
 
 }  // namespace engine::java
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZARN_ADDRESS_SANITIZER
 // Under the address sanitizer the Java runtime's own allocations (its code
 // cache, its threads' tables, the inflaters of the jars it reads), kept
 // until the process ends, are not leaks of the game's.
