@@ -27,10 +27,10 @@ class Row : public Zarn::ITabItemWith2Key<int, std::string> {
   std::string GetKey2() const override { return Sub; }
 };
 
-void from_json(const nlohmann::json& j, Row& r) {
-  Zarn::ReadJsonField(j, "ID", r.ID);
-  Zarn::ReadJsonField(j, "Sub", r.Sub);
-  Zarn::ReadJsonField(j, "Name", r.Name);
+void ListFields(Zarn::ZRFieldList& fields, Row& r) {
+  fields("ID", r.ID);
+  fields("Sub", r.Sub);
+  fields("Name", r.Name);
 }
 
 class KeyMgr : public Zarn::CCfg1KeyMgrTemplate<KeyMgr, int, Row> {};
