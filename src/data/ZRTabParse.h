@@ -74,6 +74,9 @@ class TabRecordReader {
     ListFields(m_DefaultFields, m_Defaults);
     m_Seen.resize(m_Fields.fields().size());
   }
+  // The field lists point into this reader's own records.
+  TabRecordReader(const TabRecordReader&) = delete;
+  TabRecordReader& operator=(const TabRecordReader&) = delete;
 
   // The first problem with the content, if any.
   const std::optional<std::string>& problem() const { return m_Problem; }
