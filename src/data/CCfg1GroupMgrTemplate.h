@@ -18,8 +18,7 @@
 namespace Zarn {
 
 template <class TManager, class TKey1, class TItem>
-requires std::derived_from<TItem, ITabItemWith1Key<TKey1>> && std::default_initializable<TItem> &&
-         ZRListedRecord<TItem>
+requires std::derived_from<TItem, ITabItemWith1Key<TKey1>> && std::default_initializable<TItem> && ZRListedRecord<TItem>
 class CCfg1GroupMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
  public:
   using GroupType = std::vector<TItem>;

@@ -18,8 +18,7 @@
 namespace Zarn {
 
 template <class TManager, class TKey, class TItem>
-requires std::derived_from<TItem, ITabItemWith1Key<TKey>> && std::default_initializable<TItem> &&
-         ZRListedRecord<TItem>
+requires std::derived_from<TItem, ITabItemWith1Key<TKey>> && std::default_initializable<TItem> && ZRListedRecord<TItem>
 class CCfg1KeyMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
  public:
   using TableType = std::map<TKey, TItem>;

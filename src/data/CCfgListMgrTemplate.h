@@ -16,8 +16,7 @@
 namespace Zarn {
 
 template <class TManager, class TItem>
-requires std::derived_from<TItem, ITabItem> && std::default_initializable<TItem> &&
-         ZRListedRecord<TItem>
+requires std::derived_from<TItem, ITabItem> && std::default_initializable<TItem> && ZRListedRecord<TItem>
 class CCfgListMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
  public:
   using TableType = std::vector<TItem>;

@@ -161,8 +161,8 @@ void ReadJsonField(const nlohmann::json& obj, std::string_view name, T& field) {
 // Where a listed member's value goes: one of the field types a table's
 // record may have.
 using ZRFieldRef =
-    std::variant<std::int32_t*, bool*, double*, float*, std::string*, std::vector<std::int32_t>*,
-                 std::vector<double>*, std::vector<std::string>*, std::optional<std::vector<std::string>>*,
+    std::variant<std::int32_t*, bool*, double*, float*, std::string*, std::vector<std::int32_t>*, std::vector<double>*,
+                 std::vector<std::string>*, std::optional<std::vector<std::string>>*,
                  std::unordered_map<std::string, std::string>*, std::map<std::string, std::string>*>;
 
 struct ZRField {
@@ -189,7 +189,9 @@ class ZRFieldList {
 
 // A record that lists its members (found by argument-dependent lookup).
 template <class T>
-concept ZRListedRecord = requires(ZRFieldList& fields, T& record) { ListFields(fields, record); };
+concept ZRListedRecord = requires(ZRFieldList& fields, T& record) {
+  ListFields(fields, record);
+};
 
 // Reads every listed member of `record` out of the JSON object `obj`; the
 // records' from_json.

@@ -10,13 +10,13 @@
 #include <variant>
 #include <vector>
 
-#include "data/CCfg1GroupMgrTemplate.h"
-#include "data/CCfg1KeyMgrTemplate.h"
-#include "data/CCfg2KeyMgrTemplate.h"
 #include "data/AchievementVoCfgMgr.h"
 #include "data/AnswerVoCfgMgr.h"
 #include "data/BagItemCombineVoCfgMgr.h"
 #include "data/BagItemVoCfgMgr.h"
+#include "data/CCfg1GroupMgrTemplate.h"
+#include "data/CCfg1KeyMgrTemplate.h"
+#include "data/CCfg2KeyMgrTemplate.h"
 #include "data/CCfgListMgrTemplate.h"
 #include "data/GnBagItemCfgMgr.h"
 #include "data/GnLevelttCfgCfgMgr.h"
@@ -252,7 +252,8 @@ bool SameListedFields(T a, T b) {
   ListFields(fb, b);
   bool same = true;
   for (std::size_t i = 0; i < fa.fields().size(); ++i)
-    std::visit([&](auto* x) { same = same && *x == *std::get<decltype(x)>(fb.fields()[i].field); }, fa.fields()[i].field);
+    std::visit([&](auto* x) { same = same && *x == *std::get<decltype(x)>(fb.fields()[i].field); },
+               fa.fields()[i].field);
   return same;
 }
 
@@ -391,7 +392,16 @@ TEST(TableEvents, ReadTheSameAsTheParsedTree) {
       R"([{"Name":"\ud83d\ude00 \u00e9 \"q\" \\"}])",
       "[{\"Name\":\"\xff\"}]",
       // Not an array of records.
-      "{}", "3", "null", R"("s")", "true", "[null]", "[[]]", "[1]", R"([{"ID":1},"two"])", "[{}, 2.5]",
+      "{}",
+      "3",
+      "null",
+      R"("s")",
+      "true",
+      "[null]",
+      "[[]]",
+      "[1]",
+      R"([{"ID":1},"two"])",
+      "[{}, 2.5]",
       // Syntax errors and depth win over a bad record before them.
       R"([{"ID":"x"},{)",
       R"([{"ID":"x"}] [])",

@@ -99,8 +99,6 @@ std::int32_t JsonToInt(const nlohmann::json& j) {
 }
 
 nlohmann::json ParseJsonText(std::string_view text) { return ParseTree<nlohmann::json>(text); }
-nlohmann::ordered_json ParseOrderedJsonText(std::string_view text) {
-  return ParseTree<nlohmann::ordered_json>(text);
-}
+nlohmann::ordered_json ParseOrderedJsonText(std::string_view text) { return ParseTree<nlohmann::ordered_json>(text); }
 
 }  // namespace engine
