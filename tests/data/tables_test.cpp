@@ -488,10 +488,12 @@ void ExpectTheShippedTableReadsAsItsTree(std::string_view path) {
   Manager mgr;
   ASSERT_TRUE(mgr.Init(text, path));
   const nlohmann::json doc = engine::ParseJsonText(text);
+  using Stored = typename Manager::TableType::mapped_type;
+  constexpr bool grouped = requires(const Stored& group) { group.front(); };
   std::size_t count = 0;
-  for (const auto& [key, stored] : mgr.ItemTable()) {
-    if constexpr (requires { stored.front(); }) {
-      count += stored.size();
+  for (const auto& entry : mgr.ItemTable()) {
+    if constexpr (grouped) {
+      count += entry.second.size();
     } else {
       ++count;
     }
@@ -501,9 +503,9 @@ void ExpectTheShippedTableReadsAsItsTree(std::string_view path) {
   // (the first of its key, or its place in its group).
   std::map<typename Manager::TableType::key_type, std::size_t> placeInGroup;
   for (const nlohmann::json& element : doc) {
-    typename Manager::TableType::mapped_type probe{};
-    if constexpr (requires { probe.front(); }) {
-      typename Manager::GroupType::value_type record;
+    Stored probe{};
+    if constexpr (grouped) {
+      typename Stored::value_type record;
       Zarn::ReadJsonFields(element, record);
       const auto* group = mgr.GetGroup(record.GetKey1());
       ASSERT_NE(group, nullptr);
