@@ -1,6 +1,7 @@
-// The nine configuration tables read through the table templates (the text
-// checked for depth, parsed, every record converted and stored), against a
-// bare nlohmann::json::parse of the same bytes in the same run.
+// The nine configuration tables read through the table templates (the
+// parser's events read straight into the records, the nesting counted, every
+// record stored), against a bare nlohmann::json::parse of the same bytes
+// into a tree in the same run.
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,10 @@
 
 #include "data/ITabItem.h"
 
+namespace Zarn {
+class ZRFieldList;
+}
+
 class AchievementVo : public Zarn::ITabItemWith1Key<std::int32_t> {
  public:
   // stored in the save file when earned
@@ -18,8 +22,8 @@ class AchievementVo : public Zarn::ITabItemWith1Key<std::int32_t> {
   std::int32_t GetKey1() const override { return ID; }
 };
 
-// Members absent or null keep their defaults; a member of the wrong form
-// throws with its name. The second form takes texts and arrays out of `j`
-// instead of copying them (a table's loader, which owns its parsed tree).
+// The members a table's text may hold, in the order they are checked.
+void ListFields(Zarn::ZRFieldList& fields, AchievementVo& r);
+// Reads the listed members out of a parsed object: absent or null ones keep
+// their defaults, one of the wrong form throws with its name.
 void from_json(const nlohmann::json& j, AchievementVo& r);
-void from_json(nlohmann::json&& j, AchievementVo& r);

@@ -5,20 +5,13 @@
 #include "data/ZRJsonField.h"
 #include "data/ZRLangText.h"
 
-namespace {
-
-// The one list of the record's members, read from a const or a mutable tree.
-template <class Json>
-void ReadAnswerVoMembers(Json& j, AnswerVo& r) {
-  Zarn::ReadJsonField(j, "LevelID", r.LevelID);
-  Zarn::ReadJsonField(j, "TipImg", r.TipImg);
-  Zarn::ReadJsonField(j, "LangTxt", r.LangTxt);
+void ListFields(Zarn::ZRFieldList& fields, AnswerVo& r) {
+  fields("LevelID", r.LevelID);
+  fields("TipImg", r.TipImg);
+  fields("LangTxt", r.LangTxt);
 }
 
-}  // namespace
-
-void from_json(const nlohmann::json& j, AnswerVo& r) { ReadAnswerVoMembers(j, r); }
-void from_json(nlohmann::json&& j, AnswerVo& r) { ReadAnswerVoMembers(j, r); }
+void from_json(const nlohmann::json& j, AnswerVo& r) { Zarn::ReadJsonFields(j, r); }
 
 const std::string& AnswerVo::GetLang(const std::string& lang) const { return Zarn::LangOrEnglish(LangTxt, lang); }
 

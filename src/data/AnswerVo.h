@@ -9,6 +9,10 @@
 
 #include "data/ITabItem.h"
 
+namespace Zarn {
+class ZRFieldList;
+}
+
 class AnswerVo : public Zarn::ITabItemWith1Key<std::int32_t> {
  public:
   // equals the AnswerID of the levels that show these pages
@@ -25,8 +29,8 @@ class AnswerVo : public Zarn::ITabItemWith1Key<std::int32_t> {
   std::string GetTipImg(const std::string& lang) const;
 };
 
-// Members absent or null keep their defaults; a member of the wrong form
-// throws with its name. The second form takes texts and arrays out of `j`
-// instead of copying them (a table's loader, which owns its parsed tree).
+// The members a table's text may hold, in the order they are checked.
+void ListFields(Zarn::ZRFieldList& fields, AnswerVo& r);
+// Reads the listed members out of a parsed object: absent or null ones keep
+// their defaults, one of the wrong form throws with its name.
 void from_json(const nlohmann::json& j, AnswerVo& r);
-void from_json(nlohmann::json&& j, AnswerVo& r);

@@ -4,32 +4,25 @@
 
 #include "data/ZRJsonField.h"
 
-namespace {
-
-// The one list of the record's members, read from a const or a mutable tree.
-template <class Json>
-void ReadBagItemVoMembers(Json& j, BagItemVo& r) {
-  Zarn::ReadJsonField(j, "ID", r.ID);
-  Zarn::ReadJsonField(j, "IconUrl", r.IconUrl);
-  Zarn::ReadJsonField(j, "IsUse", r.IsUse);
-  Zarn::ReadJsonField(j, "UseTarget", r.UseTarget);
-  Zarn::ReadJsonField(j, "IsShow", r.IsShow);
-  Zarn::ReadJsonField(j, "ShowUrl", r.ShowUrl);
-  Zarn::ReadJsonField(j, "IsCanCombine", r.IsCanCombine);
-  Zarn::ReadJsonField(j, "CombineItemID", r.CombineItemID);
-  Zarn::ReadJsonField(j, "IsCanDecompose", r.IsCanDecompose);
-  Zarn::ReadJsonField(j, "DecomposeItemID", r.DecomposeItemID);
-  Zarn::ReadJsonField(j, "IsPile", r.IsPile);
-  Zarn::ReadJsonField(j, "NumPile", r.NumPile);
-  Zarn::ReadJsonField(j, "Sound", r.Sound);
-  Zarn::ReadJsonField(j, "CustomPrefab", r.CustomPrefab);
-  Zarn::ReadJsonField(j, "Triggers", r.Triggers);
-  Zarn::ReadJsonField(j, "IsOnlyClick", r.IsOnlyClick);
+void ListFields(Zarn::ZRFieldList& fields, BagItemVo& r) {
+  fields("ID", r.ID);
+  fields("IconUrl", r.IconUrl);
+  fields("IsUse", r.IsUse);
+  fields("UseTarget", r.UseTarget);
+  fields("IsShow", r.IsShow);
+  fields("ShowUrl", r.ShowUrl);
+  fields("IsCanCombine", r.IsCanCombine);
+  fields("CombineItemID", r.CombineItemID);
+  fields("IsCanDecompose", r.IsCanDecompose);
+  fields("DecomposeItemID", r.DecomposeItemID);
+  fields("IsPile", r.IsPile);
+  fields("NumPile", r.NumPile);
+  fields("Sound", r.Sound);
+  fields("CustomPrefab", r.CustomPrefab);
+  fields("Triggers", r.Triggers);
+  fields("IsOnlyClick", r.IsOnlyClick);
 }
 
-}  // namespace
-
-void from_json(const nlohmann::json& j, BagItemVo& r) { ReadBagItemVoMembers(j, r); }
-void from_json(nlohmann::json&& j, BagItemVo& r) { ReadBagItemVoMembers(j, r); }
+void from_json(const nlohmann::json& j, BagItemVo& r) { Zarn::ReadJsonFields(j, r); }
 
 BagItemVo BagItemVo::Clone() const { return *this; }

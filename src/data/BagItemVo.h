@@ -10,6 +10,10 @@
 
 #include "data/ITabItem.h"
 
+namespace Zarn {
+class ZRFieldList;
+}
+
 class BagItemVo : public Zarn::ITabItemWith1Key<std::int32_t> {
  public:
   // the number level scripts use for the item
@@ -43,8 +47,8 @@ class BagItemVo : public Zarn::ITabItemWith1Key<std::int32_t> {
   BagItemVo Clone() const;
 };
 
-// Members absent or null keep their defaults; a member of the wrong form
-// throws with its name. The second form takes texts and arrays out of `j`
-// instead of copying them (a table's loader, which owns its parsed tree).
+// The members a table's text may hold, in the order they are checked.
+void ListFields(Zarn::ZRFieldList& fields, BagItemVo& r);
+// Reads the listed members out of a parsed object: absent or null ones keep
+// their defaults, one of the wrong form throws with its name.
 void from_json(const nlohmann::json& j, BagItemVo& r);
-void from_json(nlohmann::json&& j, BagItemVo& r);

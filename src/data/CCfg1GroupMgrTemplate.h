@@ -11,13 +11,14 @@
 
 #include "data/IConfigManager.h"
 #include "data/ITabItem.h"
+#include "data/ZRJsonField.h"
 #include "data/ZRTabParse.h"
 #include "framework/ZRSingleton.h"
 
 namespace Zarn {
 
 template <class TManager, class TKey1, class TItem>
-requires std::derived_from<TItem, ITabItemWith1Key<TKey1>> && std::default_initializable<TItem>
+requires std::derived_from<TItem, ITabItemWith1Key<TKey1>> && std::default_initializable<TItem> && ZRListedRecord<TItem>
 class CCfg1GroupMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
  public:
   using GroupType = std::vector<TItem>;

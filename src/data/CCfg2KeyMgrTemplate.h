@@ -10,13 +10,15 @@
 
 #include "data/IConfigManager.h"
 #include "data/ITabItem.h"
+#include "data/ZRJsonField.h"
 #include "data/ZRTabParse.h"
 #include "framework/ZRSingleton.h"
 
 namespace Zarn {
 
 template <class TManager, class TKey1, class TKey2, class TItem>
-requires std::derived_from<TItem, ITabItemWith2Key<TKey1, TKey2>> && std::default_initializable<TItem>
+requires std::derived_from<TItem, ITabItemWith2Key<TKey1, TKey2>> && std::default_initializable<TItem> &&
+    ZRListedRecord<TItem>
 class CCfg2KeyMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
  public:
   using InnerType = std::map<TKey2, TItem>;

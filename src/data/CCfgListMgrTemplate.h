@@ -9,13 +9,14 @@
 
 #include "data/IConfigManager.h"
 #include "data/ITabItem.h"
+#include "data/ZRJsonField.h"
 #include "data/ZRTabParse.h"
 #include "framework/ZRSingleton.h"
 
 namespace Zarn {
 
 template <class TManager, class TItem>
-requires std::derived_from<TItem, ITabItem> && std::default_initializable<TItem>
+requires std::derived_from<TItem, ITabItem> && std::default_initializable<TItem> && ZRListedRecord<TItem>
 class CCfgListMgrTemplate : public ZRSingleton<TManager>, public IConfigManager {
  public:
   using TableType = std::vector<TItem>;

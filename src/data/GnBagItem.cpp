@@ -4,18 +4,11 @@
 
 #include "data/ZRJsonField.h"
 
-namespace {
-
-// The one list of the record's members, read from a const or a mutable tree.
-template <class Json>
-void ReadGnBagItemMembers(Json& j, GnBagItem& r) {
-  Zarn::ReadJsonField(j, "ID", r.ID);
-  Zarn::ReadJsonField(j, "IconUrl", r.IconUrl);
-  Zarn::ReadJsonField(j, "UseTarget", r.UseTarget);
-  Zarn::ReadJsonField(j, "PrefabName", r.PrefabName);
+void ListFields(Zarn::ZRFieldList& fields, GnBagItem& r) {
+  fields("ID", r.ID);
+  fields("IconUrl", r.IconUrl);
+  fields("UseTarget", r.UseTarget);
+  fields("PrefabName", r.PrefabName);
 }
 
-}  // namespace
-
-void from_json(const nlohmann::json& j, GnBagItem& r) { ReadGnBagItemMembers(j, r); }
-void from_json(nlohmann::json&& j, GnBagItem& r) { ReadGnBagItemMembers(j, r); }
+void from_json(const nlohmann::json& j, GnBagItem& r) { Zarn::ReadJsonFields(j, r); }

@@ -9,6 +9,10 @@
 
 #include "data/ITabItem.h"
 
+namespace Zarn {
+class ZRFieldList;
+}
+
 class GnBagItem : public Zarn::ITabItemWith1Key<std::int32_t> {
  public:
   // item number carried by the draggable object
@@ -22,8 +26,8 @@ class GnBagItem : public Zarn::ITabItemWith1Key<std::int32_t> {
   std::int32_t GetKey1() const override { return ID; }
 };
 
-// Members absent or null keep their defaults; a member of the wrong form
-// throws with its name. The second form takes texts and arrays out of `j`
-// instead of copying them (a table's loader, which owns its parsed tree).
+// The members a table's text may hold, in the order they are checked.
+void ListFields(Zarn::ZRFieldList& fields, GnBagItem& r);
+// Reads the listed members out of a parsed object: absent or null ones keep
+// their defaults, one of the wrong form throws with its name.
 void from_json(const nlohmann::json& j, GnBagItem& r);
-void from_json(nlohmann::json&& j, GnBagItem& r);

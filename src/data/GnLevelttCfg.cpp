@@ -4,19 +4,12 @@
 
 #include "data/ZRJsonField.h"
 
-namespace {
-
-// The one list of the record's members, read from a const or a mutable tree.
-template <class Json>
-void ReadGnLevelttCfgMembers(Json& j, GnLevelttCfg& r) {
-  Zarn::ReadJsonField(j, "ID", r.ID);
-  Zarn::ReadJsonField(j, "Speed", r.Speed);
-  Zarn::ReadJsonField(j, "OffsetX", r.OffsetX);
-  Zarn::ReadJsonField(j, "HorizontalX", r.HorizontalX);
-  Zarn::ReadJsonField(j, "BgMoveSpeed", r.BgMoveSpeed);
+void ListFields(Zarn::ZRFieldList& fields, GnLevelttCfg& r) {
+  fields("ID", r.ID);
+  fields("Speed", r.Speed);
+  fields("OffsetX", r.OffsetX);
+  fields("HorizontalX", r.HorizontalX);
+  fields("BgMoveSpeed", r.BgMoveSpeed);
 }
 
-}  // namespace
-
-void from_json(const nlohmann::json& j, GnLevelttCfg& r) { ReadGnLevelttCfgMembers(j, r); }
-void from_json(nlohmann::json&& j, GnLevelttCfg& r) { ReadGnLevelttCfgMembers(j, r); }
+void from_json(const nlohmann::json& j, GnLevelttCfg& r) { Zarn::ReadJsonFields(j, r); }

@@ -8,6 +8,10 @@
 
 #include "data/ITabItem.h"
 
+namespace Zarn {
+class ZRFieldList;
+}
+
 class LevelVo : public Zarn::ITabItemWith1Key<std::string> {
  public:
   // the key; the save file keys levels by it
@@ -28,8 +32,8 @@ class LevelVo : public Zarn::ITabItemWith1Key<std::string> {
   LevelVo Clone() const;
 };
 
-// Members absent or null keep their defaults; a member of the wrong form
-// throws with its name. The second form takes texts and arrays out of `j`
-// instead of copying them (a table's loader, which owns its parsed tree).
+// The members a table's text may hold, in the order they are checked.
+void ListFields(Zarn::ZRFieldList& fields, LevelVo& r);
+// Reads the listed members out of a parsed object: absent or null ones keep
+// their defaults, one of the wrong form throws with its name.
 void from_json(const nlohmann::json& j, LevelVo& r);
-void from_json(nlohmann::json&& j, LevelVo& r);

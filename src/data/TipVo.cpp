@@ -5,18 +5,11 @@
 #include "data/ZRJsonField.h"
 #include "data/ZRLangText.h"
 
-namespace {
-
-// The one list of the record's members, read from a const or a mutable tree.
-template <class Json>
-void ReadTipVoMembers(Json& j, TipVo& r) {
-  Zarn::ReadJsonField(j, "LevelID", r.LevelID);
-  Zarn::ReadJsonField(j, "LangTxt", r.LangTxt);
+void ListFields(Zarn::ZRFieldList& fields, TipVo& r) {
+  fields("LevelID", r.LevelID);
+  fields("LangTxt", r.LangTxt);
 }
 
-}  // namespace
-
-void from_json(const nlohmann::json& j, TipVo& r) { ReadTipVoMembers(j, r); }
-void from_json(nlohmann::json&& j, TipVo& r) { ReadTipVoMembers(j, r); }
+void from_json(const nlohmann::json& j, TipVo& r) { Zarn::ReadJsonFields(j, r); }
 
 const std::string& TipVo::GetLang(const std::string& lang) const { return Zarn::LangOrEnglish(LangTxt, lang); }

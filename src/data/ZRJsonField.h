@@ -1,12 +1,12 @@
 #pragma once
-// Strict readers for record members, used by the records' from_json. A
-// member that is absent or null leaves the field at its default; a member of
-// the wrong form throws with the member's name and what was found, so that a
-// table's loader can report the file, the record and the field.
+// Strict readers for record members. A member that is absent or null leaves
+// the field at its default; a member of the wrong form throws with the
+// member's name and what was found, so that a loader can report the file,
+// the record and the field.
 //
-// Read from a const tree, texts and arrays are copied; read from a mutable
-// one (a table's loader owns the tree it parsed), they are moved out of it,
-// and the tree is left holding empty values.
+// A table's record lists its members once (ListFields, below); the tables
+// read their texts straight into those fields (data/ZRTabParse.h), and
+// ReadJsonFields reads the same list out of a parsed tree.
 
 #include <concepts>
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,10 +32,6 @@ class ZRJsonFieldError : public std::runtime_error {
 };
 
 namespace json_field_detail {
-
-// A nlohmann::json, const or not.
-template <class Json>
-concept JsonTree = std::same_as<std::remove_const_t<Json>, nlohmann::json>;
 
 // Where a value sits in its record: a member name, an element of an array
 // ("UseTarget[1]") or a member of a text map ("LangTxt.en"). The text is
@@ -110,27 +107,21 @@ inline void ReadValue(const nlohmann::json& v, const FieldName& where, float& ou
   out = static_cast<float>(x);
 }
 
-template <JsonTree Json>
-void ReadValue(Json& v, const FieldName& where, std::string& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where, std::string& out) {
   if (!v.is_string()) Mismatch(where, "a string", v);
-  auto& text = v.template get_ref<std::conditional_t<std::is_const_v<Json>, const std::string&, std::string&>>();
-  if constexpr (std::is_const_v<Json>) {
-    out = text;
-  } else {
-    out = std::move(text);
-  }
+  out = v.get_ref<const std::string&>();
 }
 
-template <JsonTree Json, class T>
-void ReadValue(Json& v, const FieldName& where, std::vector<T>& out) {
+template <class T>
+void ReadValue(const nlohmann::json& v, const FieldName& where, std::vector<T>& out) {
   if (!v.is_array()) Mismatch(where, "an array", v);
   std::vector<T> items(v.size());
   for (std::size_t i = 0; i < items.size(); ++i) ReadValue(v[i], FieldName(where, i), items[i]);
   out = std::move(items);
 }
 
-template <JsonTree Json, class Map>
-void ReadTextMap(Json& v, const FieldName& where, Map& out) {
+template <class Map>
+void ReadTextMap(const nlohmann::json& v, const FieldName& where, Map& out) {
   if (!v.is_object()) Mismatch(where, "an object of strings", v);
   Map items;
   if constexpr (requires { items.reserve(std::size_t{}); }) items.reserve(v.size());
@@ -141,18 +132,17 @@ void ReadTextMap(Json& v, const FieldName& where, Map& out) {
   out = std::move(items);
 }
 
-template <JsonTree Json>
-void ReadValue(Json& v, const FieldName& where, std::unordered_map<std::string, std::string>& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where,
+                      std::unordered_map<std::string, std::string>& out) {
   ReadTextMap(v, where, out);
 }
 
-template <JsonTree Json>
-void ReadValue(Json& v, const FieldName& where, std::map<std::string, std::string>& out) {
+inline void ReadValue(const nlohmann::json& v, const FieldName& where, std::map<std::string, std::string>& out) {
   ReadTextMap(v, where, out);
 }
 
-template <JsonTree Json, class T>
-void ReadValue(Json& v, const FieldName& where, std::optional<T>& out) {
+template <class T>
+void ReadValue(const nlohmann::json& v, const FieldName& where, std::optional<T>& out) {
   T value{};
   ReadValue(v, where, value);
   out = std::move(value);
@@ -160,13 +150,56 @@ void ReadValue(Json& v, const FieldName& where, std::optional<T>& out) {
 
 }  // namespace json_field_detail
 
-// Reads obj[name] into `field` unless it is absent or null; from a mutable
-// `obj`, texts and arrays are moved out of it.
-template <json_field_detail::JsonTree Json, class T>
-void ReadJsonField(Json& obj, std::string_view name, T& field) {
+// Reads obj[name] into `field` unless it is absent or null.
+template <class T>
+void ReadJsonField(const nlohmann::json& obj, std::string_view name, T& field) {
   auto it = obj.find(name);
   if (it == obj.end() || it->is_null()) return;
   json_field_detail::ReadValue(*it, json_field_detail::FieldName(name), field);
+}
+
+// Where a listed member's value goes: one of the field types a table's
+// record may have.
+using ZRFieldRef =
+    std::variant<std::int32_t*, bool*, double*, float*, std::string*, std::vector<std::int32_t>*, std::vector<double>*,
+                 std::vector<std::string>*, std::optional<std::vector<std::string>>*,
+                 std::unordered_map<std::string, std::string>*, std::map<std::string, std::string>*>;
+
+struct ZRField {
+  // the member's name in the JSON text
+  std::string_view name;
+  ZRFieldRef field;
+};
+
+// The members of one record, filled by the record's
+//   void ListFields(Zarn::ZRFieldList& fields, MyVo& r) { fields("ID", r.ID); ... }
+// in the order in which they are checked: of several bad members, the first
+// listed is the one reported.
+class ZRFieldList {
+ public:
+  template <class T>
+  requires std::constructible_from<ZRFieldRef, T*>
+  void operator()(std::string_view name, T& field) { m_Fields.push_back({name, &field}); }
+
+  const std::vector<ZRField>& fields() const { return m_Fields; }
+
+ private:
+  std::vector<ZRField> m_Fields;
+};
+
+// A record that lists its members (found by argument-dependent lookup).
+template <class T>
+concept ZRListedRecord = requires(ZRFieldList& fields, T& record) {
+  ListFields(fields, record);
+};
+
+// Reads every listed member of `record` out of the JSON object `obj`; the
+// records' from_json.
+template <ZRListedRecord T>
+void ReadJsonFields(const nlohmann::json& obj, T& record) {
+  ZRFieldList list;
+  ListFields(list, record);
+  for (const ZRField& f : list.fields()) std::visit([&](auto* field) { ReadJsonField(obj, f.name, *field); }, f.field);
 }
 
 }  // namespace Zarn

@@ -6,11 +6,13 @@
 
 namespace ZRChannel {
 
-void from_json(const nlohmann::json& j, ChannelInfoVo& r) {
-  Zarn::ReadJsonField(j, "ID", r.ID);
-  Zarn::ReadJsonField(j, "Type", r.Type);
-  Zarn::ReadJsonField(j, "Info", r.Info);
-  Zarn::ReadJsonField(j, "Others", r.Others);
+void ListFields(Zarn::ZRFieldList& fields, ChannelInfoVo& r) {
+  fields("ID", r.ID);
+  fields("Type", r.Type);
+  fields("Info", r.Info);
+  fields("Others", r.Others);
 }
+
+void from_json(const nlohmann::json& j, ChannelInfoVo& r) { Zarn::ReadJsonFields(j, r); }
 
 }  // namespace ZRChannel

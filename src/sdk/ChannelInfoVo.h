@@ -10,6 +10,10 @@
 
 #include "data/ITabItem.h"
 
+namespace Zarn {
+class ZRFieldList;
+}
+
 namespace ZRChannel {
 
 class ChannelInfoVo : public Zarn::ITabItemWith1Key<std::int32_t> {
@@ -27,6 +31,8 @@ class ChannelInfoVo : public Zarn::ITabItemWith1Key<std::int32_t> {
   std::int32_t GetKey1() const override { return ID; }
 };
 
+// The members the table's text may hold, in the order they are checked.
+void ListFields(Zarn::ZRFieldList& fields, ChannelInfoVo& r);
 // Members absent or null keep their defaults; a member of the wrong form
 // throws with its name.
 void from_json(const nlohmann::json& j, ChannelInfoVo& r);

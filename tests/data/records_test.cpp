@@ -169,9 +169,9 @@ TEST(BagItemVo, CloneIsDeepAndKeepsAbsentTriggersAbsent) {
   EXPECT_FALSE(plain.IsCanCombine);
 }
 
-// A table's loader moves texts and arrays out of the tree it parsed; a
-// reader of someone else's tree must copy them and leave the tree whole.
-TEST(GameRecords, ReadingAConstTreeCopiesAndAMutableOneTakes) {
+// A record read out of someone else's tree (from_json) copies its texts
+// and arrays and leaves the tree whole.
+TEST(GameRecords, ReadingATreeCopiesAndLeavesItWhole) {
   const nlohmann::json source = nlohmann::json::parse(
       R"({"ID":1,"IconUrl":"a long icon name past the short-string size","UseTarget":["Door","Box"],
           "Triggers":["Lock"]})");
@@ -179,17 +179,11 @@ TEST(GameRecords, ReadingAConstTreeCopiesAndAMutableOneTakes) {
   source.get_to(copied);
   EXPECT_EQ(source.at("IconUrl"), "a long icon name past the short-string size");
   EXPECT_EQ(source.at("UseTarget").size(), 2u);
-
-  nlohmann::json owned = source;
-  BagItemVo taken;
-  from_json(std::move(owned), taken);
-  for (const BagItemVo* vo : {&copied, &taken}) {
-    EXPECT_EQ(vo->ID, 1);
-    EXPECT_EQ(vo->IconUrl, "a long icon name past the short-string size");
-    EXPECT_EQ(vo->UseTarget, (std::vector<std::string>{"Door", "Box"}));
-    ASSERT_TRUE(vo->Triggers.has_value());
-    EXPECT_EQ(*vo->Triggers, std::vector<std::string>{"Lock"});
-  }
+  EXPECT_EQ(copied.ID, 1);
+  EXPECT_EQ(copied.IconUrl, "a long icon name past the short-string size");
+  EXPECT_EQ(copied.UseTarget, (std::vector<std::string>{"Door", "Box"}));
+  ASSERT_TRUE(copied.Triggers.has_value());
+  EXPECT_EQ(*copied.Triggers, std::vector<std::string>{"Lock"});
 }
 
 TEST(GameRecords, RemainingTablesReadTheirFields) {

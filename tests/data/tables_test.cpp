@@ -2,15 +2,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
+#include "data/AchievementVoCfgMgr.h"
+#include "data/AnswerVoCfgMgr.h"
+#include "data/BagItemCombineVoCfgMgr.h"
+#include "data/BagItemVoCfgMgr.h"
 #include "data/CCfg1GroupMgrTemplate.h"
 #include "data/CCfg1KeyMgrTemplate.h"
 #include "data/CCfg2KeyMgrTemplate.h"
 #include "data/CCfgListMgrTemplate.h"
+#include "data/GnBagItemCfgMgr.h"
+#include "data/GnLevelttCfgCfgMgr.h"
+#include "data/GnLvelClothCfgMgr.h"
+#include "data/LevelVoCfgMgr.h"
+#include "data/TipVoCfgMgr.h"
 #include "data/ZRJsonField.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "support/test_host.h"
 
 namespace {
@@ -27,10 +43,10 @@ class Row : public Zarn::ITabItemWith2Key<int, std::string> {
   std::string GetKey2() const override { return Sub; }
 };
 
-void from_json(const nlohmann::json& j, Row& r) {
-  Zarn::ReadJsonField(j, "ID", r.ID);
-  Zarn::ReadJsonField(j, "Sub", r.Sub);
-  Zarn::ReadJsonField(j, "Name", r.Name);
+void ListFields(Zarn::ZRFieldList& fields, Row& r) {
+  fields("ID", r.ID);
+  fields("Sub", r.Sub);
+  fields("Name", r.Name);
 }
 
 class KeyMgr : public Zarn::CCfg1KeyMgrTemplate<KeyMgr, int, Row> {};
@@ -226,6 +242,294 @@ TEST(ConfigTables, LoadReadsTheTextResourceAndNamesItsPath) {
   EXPECT_FALSE(bad.Load("Configs/BadCfg"));
   EXPECT_TRUE(host.log().Contains(LogLevel::Error, "Configs/BadCfg, record 0: member 'ID'"));
   EXPECT_TRUE(bad.ItemTable().empty());
+}
+
+// Whether two records of one type hold the same value in every listed field.
+template <class T>
+bool SameListedFields(T a, T b) {
+  Zarn::ZRFieldList fa, fb;
+  ListFields(fa, a);
+  ListFields(fb, b);
+  bool same = true;
+  for (std::size_t i = 0; i < fa.fields().size(); ++i)
+    std::visit([&](auto* x) { same = same && *x == *std::get<decltype(x)>(fb.fields()[i].field); },
+               fa.fields()[i].field);
+  return same;
+}
+
+// A record with every kind of field a table may hold; Rank's default is not
+// a zero, so that a member reset to its default shows.
+class Wide : public Zarn::ITabItem {
+ public:
+  int ID = 0;
+  bool Flag = false;
+  double Ratio = 0;
+  float Small = 0;
+  std::string Name;
+  int Rank = -1;
+  std::vector<int> Nums;
+  std::vector<double> Steps;
+  std::vector<std::string> Tags;
+  std::optional<std::vector<std::string>> Opt;
+  std::unordered_map<std::string, std::string> Texts;
+  std::map<std::string, std::string> Sorted;
+};
+
+void ListFields(Zarn::ZRFieldList& fields, Wide& r) {
+  fields("ID", r.ID);
+  fields("Flag", r.Flag);
+  fields("Ratio", r.Ratio);
+  fields("Small", r.Small);
+  fields("Name", r.Name);
+  fields("Rank", r.Rank);
+  fields("Nums", r.Nums);
+  fields("Steps", r.Steps);
+  fields("Tags", r.Tags);
+  fields("Opt", r.Opt);
+  fields("Texts", r.Texts);
+  fields("Sorted", r.Sorted);
+}
+
+class WideMgr : public Zarn::CCfgListMgrTemplate<WideMgr, Wide> {};
+
+// What reading each record out of the parsed tree gives (the way the tables
+// were read before they read the parser's events): the records, or the
+// problem that refuses the text.
+struct TreeOutcome {
+  std::vector<Wide> records;
+  std::string problem;
+};
+
+TreeOutcome ReadThroughTree(const std::string& text) {
+  TreeOutcome out;
+  nlohmann::json doc;
+  try {
+    doc = engine::ParseJsonText(text);
+  } catch (const engine::JsonTextError& e) {
+    out.problem = e.what();
+    return out;
+  }
+  if (!doc.is_array()) {
+    out.problem = std::string("the text is not a JSON array of records but ") + doc.type_name();
+    return out;
+  }
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    if (!doc[i].is_object()) {
+      out.problem = "record " + std::to_string(i) + " is not a JSON object but " + doc[i].type_name();
+      break;
+    }
+    Wide record;
+    try {
+      Zarn::ReadJsonFields(doc[i], record);
+    } catch (const std::exception& e) {
+      out.problem = "record " + std::to_string(i) + ": " + e.what();
+      break;
+    }
+    out.records.push_back(record);
+  }
+  if (!out.problem.empty()) out.records.clear();
+  return out;
+}
+
+// The table reads the parser's events straight into the fields; every text
+// here must give what reading the parsed tree gives: the same records, or
+// the same one error line and an empty table.
+TEST(TableEvents, ReadTheSameAsTheParsedTree) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const std::string deepest = std::string(254, '[') + std::string(254, ']');  // 256 with the array and the record
+  const std::string cases[] = {
+      "[]",
+      "[{}]",
+      R"([{"ID":1,"Flag":true,"Ratio":2.5,"Small":0.25,"Name":"one","Rank":3,"Nums":[1,-2],"Steps":[0.5,2],
+          "Tags":["a","b"],"Opt":["x"],"Texts":{"en":"hi","zh-cn":"\u4f60\u597d"},"Sorted":{"b":"2","a":"1"}},
+         {"ID":2,"Opt":[],"Nums":[],"Texts":{}}])",
+      // Members in any order, unknown ones of any shape skipped.
+      R"([{"Name":"n","X":{"a":[1,{"b":[]}],"c":null},"ID":3,"Y":[[["z"]]],"Z":"s"}])",
+      // A member given twice: the last one counts, good or bad, null included.
+      R"([{"ID":"x","ID":2}])",
+      R"([{"ID":2,"ID":"x"}])",
+      R"([{"Rank":4,"Rank":null},{"Tags":["a"],"Tags":null},{"Opt":["a"],"Opt":null,"Name":"n"}])",
+      R"([{"Tags":["a",3],"Tags":["b"]},{"Texts":{"en":5},"Texts":{"en":"e"}}])",
+      R"([{"Nums":[1],"Nums":[2,3]}])",
+      // Of several bad members the first listed is reported, wherever it stands.
+      R"([{"Name":5,"ID":"x"}])",
+      R"([{"Sorted":[],"Flag":1,"Tags":"t"}])",
+      // Text maps: the bad entry whose key sorts first; a later entry replaces an earlier one.
+      R"([{"Texts":{"zh":5,"en":6}}])",
+      R"([{"Texts":{"en":5,"en":"x","b":{"c":1},"a":"y"}}])",
+      R"([{"Texts":{"zh":5,"en":"e","zh":"z"}}])",
+      R"([{"Sorted":{"b":[1],"a":"x"}}])",
+      R"([{"Texts":{"en":null}}])",
+      R"([{"Texts":["en"]}])",
+      // Arrays: the first bad element; nothing after it is read.
+      R"([{"Tags":["a",["b",{"c":[]}],3]}])",
+      R"([{"Nums":[1,2.5,"x"]}])",
+      R"([{"Nums":[1,null]}])",
+      R"([{"Nums":{"a":1}}])",
+      R"([{"Opt":"x"}])",
+      R"([{"Opt":[1]}])",
+      R"([{"Steps":[1e300,-1e300,0]}])",
+      // Scalars given the wrong form.
+      R"([{"ID":[1]}])",
+      R"([{"ID":{}}])",
+      R"([{"Flag":1}])",
+      R"([{"Flag":1.5}])",
+      R"([{"Ratio":"x"}])",
+      R"([{"Name":false}])",
+      R"([{"Small":1e300}])",
+      R"([{"Small":-1e39}])",
+      R"([{"Ratio":1e300,"Small":3.4e38}])",
+      R"([{"ID":2147483647},{"ID":-2147483648}])",
+      R"([{"ID":2147483648}])",
+      R"([{"ID":-2147483649}])",
+      R"([{"ID":18446744073709551615}])",
+      R"([{"ID":1.0}])",
+      R"([{"ID":-0}])",
+      R"([{"ID":1e300}])",
+      R"([{"ID":1e400}])",
+      R"([{"ID":NaN}])",
+      R"([{"ID":Infinity}])",
+      R"([{"Name":"\ud83d\ude00 \u00e9 \"q\" \\"}])",
+      "[{\"Name\":\"\xff\"}]",
+      // Not an array of records.
+      "{}",
+      "3",
+      "null",
+      R"("s")",
+      "true",
+      "[null]",
+      "[[]]",
+      "[1]",
+      R"([{"ID":1},"two"])",
+      "[{}, 2.5]",
+      // Syntax errors and depth win over a bad record before them.
+      R"([{"ID":"x"},{)",
+      R"([{"ID":"x"}] [])",
+      R"([1, {"ID":)",
+      "",
+      "[{\"ID\":\"x\"}," + deep + "]",
+      "[{\"X\":" + deep + "}]",
+      "[{\"X\":" + deepest + "}]",
+      "[{\"X\":" + deepest.substr(0, 254) + "}]",
+      "{" + deep,
+  };
+  engine::LogCapture log;
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.size() > 200 ? text.substr(0, 40) + "..." : text);
+    log.Clear();
+    const TreeOutcome expected = ReadThroughTree(text);
+    WideMgr mgr;
+    EXPECT_EQ(mgr.Init(text, kPath), expected.problem.empty());
+    if (expected.problem.empty()) {
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    } else {
+      EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+      EXPECT_TRUE(log.Contains(LogLevel::Error, Message(expected.problem))) << "expected: " << expected.problem;
+    }
+    ASSERT_EQ(mgr.ItemTable().size(), expected.records.size());
+    for (std::size_t i = 0; i < expected.records.size(); ++i)
+      EXPECT_TRUE(SameListedFields(mgr[i], expected.records[i])) << "record " << i;
+  }
+}
+
+// The same rules spelled out, so that they do not rest on the tree reading
+// alone.
+TEST(TableEvents, LastOfARepeatedMemberCountsAndTheFirstListedBadOneIsReported) {
+  engine::LogCapture log;
+  WideMgr mgr;
+  ASSERT_TRUE(mgr.Init(std::string(R"([{"ID":"x","ID":2,"Rank":4,"Rank":null,"Opt":["a"],"Opt":null}])"), kPath));
+  EXPECT_EQ(mgr[0].ID, 2);
+  EXPECT_EQ(mgr[0].Rank, -1);
+  EXPECT_FALSE(mgr[0].Opt.has_value());
+
+  WideMgr bad;
+  EXPECT_FALSE(bad.Init(std::string(R"([{"Tags":[1],"Name":5,"ID":"x"}])"), kPath));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, Message("record 0: member 'ID': expected an integer, found string")));
+  EXPECT_FALSE(bad.Init(std::string(R"([{"Texts":{"zh":5,"en":[]}}])"), kPath));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, Message("record 0: member 'Texts.en': expected a string, found array")));
+}
+
+// A bad record is reported only once the whole text has parsed: a syntax
+// error or deep nesting after it is what the log names.
+TEST(TableEvents, SyntaxAndDepthAfterABadRecordWin) {
+  engine::LogCapture log;
+  WideMgr mgr;
+  EXPECT_FALSE(mgr.Init(std::string(R"([{"ID":"x"},{"ID":)"), kPath));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, Message("malformed JSON")));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "member 'ID'"));
+  log.Clear();
+  EXPECT_FALSE(mgr.Init("[{\"ID\":\"x\"},{\"X\":" + std::string(100000, '[') + "]", kPath));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, Message("nesting deeper than 256 levels")));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "member 'ID'"));
+  EXPECT_TRUE(mgr.ItemTable().empty());
+}
+
+// The nesting is counted inside records as well, unknown members included:
+// the array, the record and 254 more levels load, one more is refused.
+TEST(TableEvents, NestingInsideARecordIsLimitedToTheLevel) {
+  engine::LogCapture log;
+  auto nested = [](int levels) {
+    return "[{\"ID\":1,\"X\":" + std::string(levels, '[') + std::string(levels, ']') + "}]";
+  };
+  WideMgr fits;
+  EXPECT_TRUE(fits.Init(nested(engine::kMaxJsonDepth - 2), kPath));
+  EXPECT_EQ(fits.ItemTable().size(), 1u);
+  WideMgr tooDeep;
+  EXPECT_FALSE(tooDeep.Init(nested(engine::kMaxJsonDepth - 1), kPath));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, Message("nesting deeper than 256 levels")));
+  EXPECT_TRUE(tooDeep.ItemTable().empty());
+}
+
+template <class Manager>
+void ExpectTheShippedTableReadsAsItsTree(std::string_view path) {
+  SCOPED_TRACE(std::string(path));
+  const std::string text =
+      engine::Resources::ReadFile(std::filesystem::path(ZARN_SOURCE_DIR) / "assets" / (std::string(path) + ".json"));
+  Manager mgr;
+  ASSERT_TRUE(mgr.Init(text, path));
+  const nlohmann::json doc = engine::ParseJsonText(text);
+  using Stored = typename Manager::TableType::mapped_type;
+  constexpr bool grouped = requires(const Stored& group) { group.front(); };
+  std::size_t count = 0;
+  for (const auto& entry : mgr.ItemTable()) {
+    if constexpr (grouped) {
+      count += entry.second.size();
+    } else {
+      ++count;
+    }
+  }
+  ASSERT_EQ(count, doc.size());
+  // Every element of the text, read out of the tree, is the record stored
+  // (the first of its key, or its place in its group).
+  std::map<typename Manager::TableType::key_type, std::size_t> placeInGroup;
+  for (const nlohmann::json& element : doc) {
+    Stored probe{};
+    if constexpr (grouped) {
+      typename Stored::value_type record;
+      Zarn::ReadJsonFields(element, record);
+      const auto* group = mgr.GetGroup(record.GetKey1());
+      ASSERT_NE(group, nullptr);
+      std::size_t& place = placeInGroup[record.GetKey1()];
+      ASSERT_LT(place, group->size());
+      EXPECT_TRUE(SameListedFields((*group)[place++], record));
+    } else {
+      Zarn::ReadJsonFields(element, probe);
+      ASSERT_NE(mgr.GetConfig(probe.GetKey1()), nullptr);
+      EXPECT_TRUE(SameListedFields(*mgr.GetConfig(probe.GetKey1()), probe));
+    }
+  }
+}
+
+TEST(TableEvents, ShippedTablesReadAsTheirParsedTrees) {
+  ExpectTheShippedTableReadsAsItsTree<BagItemVoCfgMgr>(BagItemVoCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<BagItemCombineVoCfgMgr>(BagItemCombineVoCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<LevelVoCfgMgr>(LevelVoCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<TipVoCfgMgr>(TipVoCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<AnswerVoCfgMgr>(AnswerVoCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<GnBagItemCfgMgr>(GnBagItemCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<GnLevelttCfgCfgMgr>(GnLevelttCfgCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<GnLvelClothCfgMgr>(GnLvelClothCfgMgr::kResourcePath);
+  ExpectTheShippedTableReadsAsItsTree<AchievementVoCfgMgr>(AchievementVoCfgMgr::kResourcePath);
 }
 
 }  // namespace

@@ -43,63 +43,28 @@ int JsonNestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
+namespace json_text_detail {
+
+void ThrowTooDeep() { throw JsonTextError(fmt::format("nesting deeper than {} levels", kMaxJsonDepth)); }
+
+void ThrowParseError(std::string_view text, const std::exception& error) {
+  // Only a failed parse pays for the scan.
+  if (JsonNestingDepth(text) > kMaxJsonDepth) ThrowTooDeep();
+  throw JsonTextError(std::string("malformed JSON: ") + error.what());
+}
+
+}  // namespace json_text_detail
+
 namespace {
 
-// The parser's own tree builder with a nesting counter: an array or object
-// that would open below kMaxJsonDepth stops the parse before it is built, so
-// the depth is checked in the same pass as the parse, not in a scan of its
-// own. Parse errors still throw nlohmann's exceptions from the builder.
+// The parser's own tree builder behind the depth limit: a text nested too
+// deep stops before the deep part is built.
 template <class Json>
-class DepthLimitedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
- public:
-  explicit DepthLimitedTreeBuilder(Json& root) : Base(root, /*allow_exceptions=*/true) {}
-
-  bool start_object(std::size_t count) { return Enter() && Base::start_object(count); }
-  bool end_object() {
-    --m_Depth;
-    return Base::end_object();
-  }
-  bool start_array(std::size_t count) { return Enter() && Base::start_array(count); }
-  bool end_array() {
-    --m_Depth;
-    return Base::end_array();
-  }
-
-  bool tooDeep() const { return m_TooDeep; }
-
- private:
-  bool Enter() {
-    if (++m_Depth <= kMaxJsonDepth) return true;
-    m_TooDeep = true;
-    return false;
-  }
-
-  int m_Depth = 0;
-  bool m_TooDeep = false;
-};
-
-std::string TooDeepMessage() { return fmt::format("nesting deeper than {} levels", kMaxJsonDepth); }
-
-template <class Json>
-Json Parse(std::string_view text) {
+Json ParseTree(std::string_view text) {
   Json result;
-  DepthLimitedTreeBuilder<Json> builder(result);
-  try {
-    const bool complete = Json::sax_parse(text, &builder);
-    if (builder.tooDeep()) throw JsonTextError(TooDeepMessage());
-    // Every other stop is an error the builder has thrown.
-    if (!complete) throw JsonTextError("malformed JSON: the parse stopped early");
-  } catch (const nlohmann::json::exception& e) {
-    // A text that is both malformed and nested too deep ("{{{{...") is
-    // reported for its depth, as it always was; only a failed parse pays
-    // for the scan.
-    if (JsonNestingDepth(text) > kMaxJsonDepth) throw JsonTextError(TooDeepMessage());
-    // Syntax errors, and numbers too large for a double (1e400), which the
-    // parser reports as out of range.
-    throw JsonTextError(std::string("malformed JSON: ") + e.what());
-  }
+  nlohmann::detail::json_sax_dom_parser<Json> builder(result, /*allow_exceptions=*/true);
+  // Every other stop is an error the builder has thrown.
+  if (!SaxParseJsonText<Json>(text, builder)) throw JsonTextError("malformed JSON: the parse stopped early");
   return result;
 }
 
@@ -133,7 +98,7 @@ std::int32_t JsonToInt(const nlohmann::json& j) {
                              : static_cast<std::int32_t>(j.get<std::int64_t>());
 }
 
-nlohmann::json ParseJsonText(std::string_view text) { return Parse<nlohmann::json>(text); }
-nlohmann::ordered_json ParseOrderedJsonText(std::string_view text) { return Parse<nlohmann::ordered_json>(text); }
+nlohmann::json ParseJsonText(std::string_view text) { return ParseTree<nlohmann::json>(text); }
+nlohmann::ordered_json ParseOrderedJsonText(std::string_view text) { return ParseTree<nlohmann::ordered_json>(text); }
 
 }  // namespace engine
