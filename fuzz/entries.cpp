@@ -18,6 +18,7 @@
 #include "data/AnswerVoCfgMgr.h"
 #include "data/BagItemCombineVoCfgMgr.h"
 #include "data/BagItemVoCfgMgr.h"
+#include "data/CCfgListMgrTemplate.h"
 #include "data/GnBagItemCfgMgr.h"
 #include "data/GnLevelttCfgCfgMgr.h"
 #include "data/GnLvelClothCfgMgr.h"
@@ -37,6 +38,7 @@
 #include "game/flow/Launch.h"
 #include "game/replay/Replay.h"
 #include "sdk/ChannelInfoVoCfgMgr.h"
+#include "table_check.h"
 
 namespace zarn_fuzz {
 
@@ -107,6 +109,26 @@ void Table(std::string_view input) {
   Refusable([&] { manager.Init(std::string(input), "fuzz"); });
 }
 
+class EveryFieldMgr : public Zarn::CCfgListMgrTemplate<EveryFieldMgr, EveryFieldRecord> {};
+
+// The table reader, which reads the parser's events, against reading the
+// parsed tree member by member: the same refusal with the same problem, or
+// the same records.
+void TableReadersAgree(const std::string& text) {
+  const TreeTable<EveryFieldRecord> tree = ReadTableThroughTree<EveryFieldRecord>(text);
+  engine::LogCapture log;
+  EveryFieldMgr manager;
+  const bool read = manager.Init(text, "fuzz");
+  if (read != tree.problem.empty()) Fault("the table reader and the tree reading disagree on refusing a text");
+  if (!read && !log.Contains(engine::LogLevel::Error, "TabManager:fuzz, " + tree.problem))
+    Fault("the table reader names another problem than the tree reading");
+  if (manager.ItemTable().size() != tree.records.size())
+    Fault("the table reader and the tree reading read different numbers of records");
+  for (std::size_t i = 0; i < tree.records.size(); ++i)
+    if (!SameListedFields(manager[i], tree.records[i]))
+      Fault("the table reader and the tree reading read a record differently");
+}
+
 void Tables(std::string_view input) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   Table<LevelVoCfgMgr>(input);
@@ -119,6 +141,7 @@ void Tables(std::string_view input) {
   Table<GnLevelttCfgCfgMgr>(input);
   Table<GnLvelClothCfgMgr>(input);
   Table<ZRChannel::ChannelInfoVoCfgMgr>(input);
+  TableReadersAgree(std::string(input));
 }
 
 void Scene(std::string_view input) {

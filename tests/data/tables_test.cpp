@@ -28,6 +28,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "support/test_host.h"
+#include "table_check.h"
 
 namespace {
 
@@ -244,92 +245,10 @@ TEST(ConfigTables, LoadReadsTheTextResourceAndNamesItsPath) {
   EXPECT_TRUE(bad.ItemTable().empty());
 }
 
-// Whether two records of one type hold the same value in every listed field.
-template <class T>
-bool SameListedFields(T a, T b) {
-  Zarn::ZRFieldList fa, fb;
-  ListFields(fa, a);
-  ListFields(fb, b);
-  bool same = true;
-  for (std::size_t i = 0; i < fa.fields().size(); ++i)
-    std::visit([&](auto* x) { same = same && *x == *std::get<decltype(x)>(fb.fields()[i].field); },
-               fa.fields()[i].field);
-  return same;
-}
-
-// A record with every kind of field a table may hold; Rank's default is not
-// a zero, so that a member reset to its default shows.
-class Wide : public Zarn::ITabItem {
- public:
-  int ID = 0;
-  bool Flag = false;
-  double Ratio = 0;
-  float Small = 0;
-  std::string Name;
-  int Rank = -1;
-  std::vector<int> Nums;
-  std::vector<double> Steps;
-  std::vector<std::string> Tags;
-  std::optional<std::vector<std::string>> Opt;
-  std::unordered_map<std::string, std::string> Texts;
-  std::map<std::string, std::string> Sorted;
-};
-
-void ListFields(Zarn::ZRFieldList& fields, Wide& r) {
-  fields("ID", r.ID);
-  fields("Flag", r.Flag);
-  fields("Ratio", r.Ratio);
-  fields("Small", r.Small);
-  fields("Name", r.Name);
-  fields("Rank", r.Rank);
-  fields("Nums", r.Nums);
-  fields("Steps", r.Steps);
-  fields("Tags", r.Tags);
-  fields("Opt", r.Opt);
-  fields("Texts", r.Texts);
-  fields("Sorted", r.Sorted);
-}
+using Wide = zarn_fuzz::EveryFieldRecord;
+using zarn_fuzz::SameListedFields;
 
 class WideMgr : public Zarn::CCfgListMgrTemplate<WideMgr, Wide> {};
-
-// What reading each record out of the parsed tree gives (the way the tables
-// were read before they read the parser's events): the records, or the
-// problem that refuses the text.
-struct TreeOutcome {
-  std::vector<Wide> records;
-  std::string problem;
-};
-
-TreeOutcome ReadThroughTree(const std::string& text) {
-  TreeOutcome out;
-  nlohmann::json doc;
-  try {
-    doc = engine::ParseJsonText(text);
-  } catch (const engine::JsonTextError& e) {
-    out.problem = e.what();
-    return out;
-  }
-  if (!doc.is_array()) {
-    out.problem = std::string("the text is not a JSON array of records but ") + doc.type_name();
-    return out;
-  }
-  for (std::size_t i = 0; i < doc.size(); ++i) {
-    if (!doc[i].is_object()) {
-      out.problem = "record " + std::to_string(i) + " is not a JSON object but " + doc[i].type_name();
-      break;
-    }
-    Wide record;
-    try {
-      Zarn::ReadJsonFields(doc[i], record);
-    } catch (const std::exception& e) {
-      out.problem = "record " + std::to_string(i) + ": " + e.what();
-      break;
-    }
-    out.records.push_back(record);
-  }
-  if (!out.problem.empty()) out.records.clear();
-  return out;
-}
 
 // The table reads the parser's events straight into the fields; every text
 // here must give what reading the parsed tree gives: the same records, or
@@ -417,7 +336,7 @@ TEST(TableEvents, ReadTheSameAsTheParsedTree) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.size() > 200 ? text.substr(0, 40) + "..." : text);
     log.Clear();
-    const TreeOutcome expected = ReadThroughTree(text);
+    const zarn_fuzz::TreeTable<Wide> expected = zarn_fuzz::ReadTableThroughTree<Wide>(text);
     WideMgr mgr;
     EXPECT_EQ(mgr.Init(text, kPath), expected.problem.empty());
     if (expected.problem.empty()) {
