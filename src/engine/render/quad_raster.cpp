@@ -283,9 +283,6 @@ constexpr std::uint64_t kNearFix = 1u << 12;
 // steps of 2^-53 relative, stays far below kNearFix.
 constexpr double kFastReach = 1 << 14;
 
-// How many rows ahead the pixels to be drawn are fetched.
-constexpr int kPrefetchRows = 3;
-
 // `v` (within kFastReach texels) in fixed point, to the nearest step.
 std::uint64_t ToWalkFix(double v) {
   const double scaled = v * kWalkFixOne + 0.5;
@@ -335,10 +332,11 @@ RowSteps StepsOf(const QuadWalk& w, SDL_Rect area) {
 
 // The pure fixed-point run over `n` pixels from (u, v): the texels into
 // `out`, up to the first pixel near a texel's edge, whose index it returns
-// (n when there is none). Without kClamp every texel of the run is known to
-// lie inside the picture.
+// (n when there is none) with (u, v) moved on to it. Without kClamp every
+// texel of the run is known to lie inside the picture.
 template <bool kClamp>
-int FetchFixedRun(const QuadWalk& w, const RowSteps& r, std::uint64_t u, std::uint64_t v, int n, std::uint32_t* out) {
+int FetchFixedRun(const QuadWalk& w, const RowSteps& r, std::uint64_t& u, std::uint64_t& v, int n,
+                  std::uint32_t* out) {
   for (int k = 0; k < n; ++k, u += r.du, v += r.dv) {
     if (NearTexelEdge(u)) [[unlikely]]
       return k;
@@ -354,12 +352,11 @@ int FetchFixedRun(const QuadWalk& w, const RowSteps& r, std::uint64_t u, std::ui
 // The texels (as they are in the picture, untinted) under pixels [left,
 // right) of row y into `out`; plain white without a picture. Each is the
 // texel the pixel's double-precision edge coordinates (stepped across the
-// row from the area's first column) lie in. Most rows are worked out in
-// fixed point alone: a run in which no pixel lies near a texel's edge gets
-// the same texels either way. From the first pixel that does, the rest of
-// the row keeps the double-precision coordinates in step beside the
-// fixed-point ones and takes a texel from them wherever they lie near an
-// edge.
+// row from the area's first column) lie in. Most pixels are worked out in
+// fixed point alone: away from a texel's edge it gets the same texel. A
+// pixel near one (with whole-pixel corners, many lie exactly on one) takes
+// its texel from the stepped coordinates, which are stepped on from the
+// last such pixel of the row (or from the row's start) only then.
 template <bool kImage>
 void FetchRow(const QuadWalk& w, const RowSteps& r, int y, int left, int right, std::uint32_t* out) {
   const int n = right - left;
@@ -384,25 +381,23 @@ void FetchRow(const QuadWalk& w, const RowSteps& r, int y, int left, int right, 
       const std::int64_t ty0 = WholeTexel(v), ty1 = WholeTexel(v + last * r.dv);
       const bool inside = std::min(tx0, tx1) >= 0 && std::max(tx0, tx1) <= r.lastX && std::min(ty0, ty1) >= 0 &&
                           std::max(ty0, ty1) <= r.lastY;
-      int k = inside ? FetchFixedRun<false>(w, r, u, v, n, out) : FetchFixedRun<true>(w, r, u, v, n, out);
-      if (k == n) return;
-      // The rest of the row keeps the stepped coordinates beside its own.
-      if (r.startAtOnce)
-        w.EdgeCoordinatesAt(y, left + k, s, t);
-      else
-        for (int i = 0; i < k; ++i) s += r.ds, t += r.dt;
-      u += static_cast<std::uint64_t>(k) * r.du, v += static_cast<std::uint64_t>(k) * r.dv;
-      for (; k < n; ++k, s += r.ds, t += r.dt, u += r.du, v += r.dv) {
-        std::int64_t tx = WholeTexel(u), ty = WholeTexel(v);
-        if (NearTexelEdge(u) | NearTexelEdge(v)) {
-          double uu = 0, vv = 0;
-          w.TexelCoordinates(s, t, uu, vv);
-          tx = TexelIndex(uu, w.texelsWide()), ty = TexelIndex(vv, w.texelsHigh());
+      // The pixel the stepped coordinates (s, t) are at; none yet when the
+      // row started from coordinates worked out at once.
+      int stepped = r.startAtOnce ? -1 : 0;
+      for (int k = 0;;) {
+        k += inside ? FetchFixedRun<false>(w, r, u, v, n - k, out + k) : FetchFixedRun<true>(w, r, u, v, n - k, out + k);
+        if (k == n) return;
+        if (stepped < 0) {
+          w.EdgeCoordinatesAt(y, left + k, s, t);
+          stepped = k;
         }
-        tx = std::clamp<std::int64_t>(tx, 0, r.lastX), ty = std::clamp<std::int64_t>(ty, 0, r.lastY);
-        out[k] = w.TexelOf<false>(static_cast<int>(tx), static_cast<int>(ty));
+        for (; stepped < k; ++stepped) s += r.ds, t += r.dt;
+        double uu = 0, vv = 0;
+        w.TexelCoordinates(s, t, uu, vv);
+        const int tx = TexelIndex(uu, w.texelsWide()), ty = TexelIndex(vv, w.texelsHigh());
+        out[k] = w.TexelOf<false>(tx, ty);
+        ++k, u += r.du, v += r.dv;
       }
-      return;
     }
     if (r.startAtOnce) w.EdgeCoordinatesAt(y, left, s, t);
     for (int k = 0; k < n; ++k, s += r.ds, t += r.dt) out[k] = w.Texel<true, false>(s, t);
@@ -417,23 +412,28 @@ template <bool kImage, class Row, class Texels, class Put>
 void WalkRows(const QuadWalk& w, SDL_Rect area, const std::vector<RowSpan>& spans, SDL_Rect rows, Row row,
               Texels texels, Put put) {
   const RowSteps steps = StepsOf(w, area);
-  for (int y = rows.y; y < rows.y + rows.h; ++y) {
-    // The frame buffer seldom sits in the cache: its pixels a few rows on are
-    // asked for now, so that they arrive while these are drawn.
-    if (y + kPrefetchRows < rows.y + rows.h) {
-      const RowSpan ahead = spans[static_cast<std::size_t>(y + kPrefetchRows - area.y)];
-      const int from = std::max(ahead.left, rows.x), to = std::min(ahead.right, rows.x + rows.w);
-      if (from < to) {
-        __builtin_prefetch(row(y + kPrefetchRows, from), 1);
-        __builtin_prefetch(row(y + kPrefetchRows, to - 1), 1);
-      }
-    }
+  auto within = [&](int y, int& left, int& right) {
     const RowSpan span = spans[static_cast<std::size_t>(y - area.y)];
-    const int left = std::max(span.left, rows.x), right = std::min(span.right, rows.x + rows.w);
-    if (left >= right) continue;
-    std::uint32_t* in = texels(y, left);
-    FetchRow<kImage>(w, steps, y, left, right, in);
-    put(y, left, in, right - left);
+    left = std::max(span.left, rows.x), right = std::min(span.right, rows.x + rows.w);
+    return left < right;
+  };
+  // First every row's texels, then every row put together from them: the
+  // texels, stored one at a time, are long in memory when they are read
+  // four at a time (reading them back at once would wait for the stores).
+  for (int y = rows.y; y < rows.y + rows.h; ++y) {
+    int left = 0, right = 0;
+    if (!within(y, left, right)) continue;
+    FetchRow<kImage>(w, steps, y, left, right, texels(y, left));
+    // The frame buffer seldom sits in the cache: the row's pixels are asked
+    // for now, so that they have arrived when they are drawn.
+    const auto* first = reinterpret_cast<const char*>(row(y, left));
+    const auto* end = reinterpret_cast<const char*>(row(y, right - 1));
+    for (const char* p = first; p <= end; p += 64) __builtin_prefetch(p, 1);
+    __builtin_prefetch(end, 1);
+  }
+  for (int y = rows.y; y < rows.y + rows.h; ++y) {
+    int left = 0, right = 0;
+    if (within(y, left, right)) put(y, left, texels(y, left), right - left);
   }
 }
 
@@ -470,26 +470,23 @@ inline __m128i PixelAlphaBlendLanes(__m128i s, __m128i d) {
 #endif
 
 #if defined(__SSE2__)
-// Four tinted pixels `s` blended into `out` as PixelAlphaBlend blends each;
+// Four tinted pixels `s` blended over `d` as PixelAlphaBlend blends each;
 // four of full alpha are copied and four of none left, without the blend.
-inline void PixelAlphaBlendFour(__m128i s, std::uint32_t* out) {
-  const auto alphaBytes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1)))) & 0x8888u;
-  if (alphaBytes == 0x8888u) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
-    return;
-  }
+inline __m128i PixelAlphaBlendFour(__m128i s, __m128i d) {
+  const auto opaque = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1)))) & 0x8888u;
+  if (opaque == 0x8888u) return s;
   const __m128i zero = _mm_setzero_si128();
-  if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero))) & 0x8888u) == 0x8888u) return;
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero))) & 0x8888u) == 0x8888u) return d;
   const __m128i lo = PixelAlphaBlendLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
   const __m128i hi = PixelAlphaBlendLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+  return _mm_packus_epi16(lo, hi);
 }
 #endif
 
-// The n texels at `in`, tinted by the quad's colour, put into `out` by
-// f(tinted, destination) one pixel at a time, and, with SSE2, by
-// four(tinted, out) four pixels at a time (null: one at a time throughout).
+// The n texels at `in`, tinted by the quad's
+// colour, put into `out` by f(tinted, destination) one pixel at a time, and,
+// with SSE2, by four(tinted, destination) four pixels at a time (null: one
+// at a time throughout).
 template <bool kTint, class F, class Four>
 void TintAndPutRow(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, F f,
                    [[maybe_unused]] Four four) {
@@ -497,12 +494,30 @@ void TintAndPutRow(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* ou
 #if defined(__SSE2__)
   if constexpr (!std::is_same_v<Four, std::nullptr_t>) {
     [[maybe_unused]] const __m128i colour = w.colourLanes(), zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-      __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    auto tint = [&](__m128i src) {
       if constexpr (kTint)
         src = _mm_packus_epi16(TintLanes(_mm_unpacklo_epi8(src, zero), colour),
                                TintLanes(_mm_unpackhi_epi8(src, zero), colour));
-      four(src, out + i);
+      return src;
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i src = tint(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four(src, dst));
+    }
+    // The last few as four, taken and put back one by one (the row may end
+    // at the frame buffer's end).
+    if (const int rest = n - i; rest > 0) {
+      auto take = [rest](const std::uint32_t* p) {
+        __m128i v = _mm_cvtsi32_si128(static_cast<int>(p[0]));
+        if (rest > 1) v = _mm_unpacklo_epi32(v, _mm_cvtsi32_si128(static_cast<int>(p[1])));
+        if (rest > 2) v = _mm_unpacklo_epi64(v, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+        return v;
+      };
+      __m128i put = four(tint(take(in + i)), take(out + i));
+      for (int k = 0; k < rest; ++k, put = _mm_srli_si128(put, 4))
+        out[i + k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(put));
+      return;
     }
   }
 #endif
@@ -527,7 +542,7 @@ void TintRowInto(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out,
                  std::uint32_t& alphaOr) {
   auto copy = [](std::uint32_t s, std::uint32_t) { return s; };
 #if defined(__SSE2__)
-  auto copyLanes = [](__m128i s, std::uint32_t* to) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), s); };
+  auto copyLanes = [](__m128i s, __m128i) { return s; };
 #else
   auto copyLanes = nullptr;
 #endif
@@ -543,6 +558,9 @@ bool Covers(SDL_Rect area, const std::vector<RowSpan>& spans) {
   return std::all_of(spans.begin(), spans.end(),
                      [&](const RowSpan& r) { return r.left == area.x && r.right == area.x + area.w; });
 }
+
+// The texels kept between quads blended straight in, at most.
+constexpr std::size_t kKeptQuadTexels = 256 * 256;
 
 // The spans of the quad being drawn, kept between quads.
 thread_local std::vector<RowSpan> t_WalkSpans;
@@ -651,11 +669,16 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   const QuadWalk walk(image, quad, area.x);
   std::vector<RowSpan>& spans = t_WalkSpans;
   walk.Spans(area, spans);
-  // Each row's texels are found first, then tinted and blended together.
-  thread_local std::vector<std::uint32_t> t_RowTexels;
-  if (t_RowTexels.size() < static_cast<std::size_t>(area.w)) t_RowTexels.resize(static_cast<std::size_t>(area.w));
-  std::uint32_t* const scratch = t_RowTexels.data();
-  auto scratchRow = [scratch](int, int) { return scratch; };
+  // The quad's texels are found first, then tinted and blended together
+  // (kept between quads; not for a large one).
+  thread_local std::vector<std::uint32_t> t_QuadTexels;
+  const std::size_t texelCount = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+  if (t_QuadTexels.size() > kKeptQuadTexels && texelCount <= kKeptQuadTexels) t_QuadTexels = {};
+  if (t_QuadTexels.size() < texelCount) t_QuadTexels.resize(texelCount);
+  std::uint32_t* const scratch = t_QuadTexels.data();
+  auto scratchRow = [scratch, area](int y, int left) {
+    return scratch + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x);
+  };
   // The copy SDL would make blends the area at one alpha when every pixel of
   // it lies inside the quad and they share one.
   int uniform = -1;
@@ -689,7 +712,7 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   if (uniform < 0) {
 #if defined(__SSE2__)
     blendBy([](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); },
-            [](__m128i s, std::uint32_t* to) { PixelAlphaBlendFour(s, to); });
+            [](__m128i s, __m128i d) { return PixelAlphaBlendFour(s, d); });
 #else
     blendBy([](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); }, nullptr);
 #endif
@@ -699,9 +722,7 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   if (alpha == 255) {
 #if defined(__SSE2__)
     blendBy([](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; },
-            [](__m128i s, std::uint32_t* to) {
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
-            });
+            [](__m128i s, __m128i) { return _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u))); });
 #else
     blendBy([](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; }, nullptr);
 #endif
@@ -709,13 +730,12 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
 #if defined(__SSE2__)
     // Half of the sum in each channel, rounded down, and full alpha.
     blendBy([](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); },
-            [](__m128i s, std::uint32_t* to) {
-              const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to)), zero = _mm_setzero_si128();
+            [](__m128i s, __m128i d) {
+              const __m128i zero = _mm_setzero_si128();
               auto half = [](__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); };
               const __m128i sum = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
                                                    half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                               _mm_or_si128(sum, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+              return _mm_or_si128(sum, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
             });
 #else
     blendBy([](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); }, nullptr);
