@@ -151,8 +151,10 @@ class QuadWalk {
           span.left = static_cast<int>(std::clamp<std::int64_t>(-q, span.left, span.right));
         else
           span.right = static_cast<int>(std::clamp<std::int64_t>(q + 1, span.left, span.right));
+        // Carried without a branch: it goes either way from row to row.
         q += dq, rem += dr;
-        if (rem >= d) rem -= d, ++q;
+        const std::int64_t carry = rem >= d ? 1 : 0;
+        rem -= carry * d, q += carry;
       }
     }
   }
@@ -483,13 +485,15 @@ inline __m128i PixelAlphaBlendFour(__m128i s, __m128i d) {
 }
 #endif
 
-// The n texels at `in`, tinted by the quad's
-// colour, put into `out` by f(tinted, destination) one pixel at a time, and,
-// with SSE2, by four(tinted, destination) four pixels at a time (null: one
-// at a time throughout).
+// The n texels at `in`, tinted by the quad's colour, put into `out` by
+// f(tinted, destination) one pixel at a time, and, with SSE2, by
+// four(tinted, destination) four pixels at a time (null: one at a time
+// throughout). Memory before `inEnd` and `outEnd` may be read (and written
+// back unchanged) past the row's end.
 template <bool kTint, class F, class Four>
 void TintAndPutRow(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, F f,
-                   [[maybe_unused]] Four four) {
+                   [[maybe_unused]] Four four, [[maybe_unused]] const std::uint32_t* inEnd = nullptr,
+                   [[maybe_unused]] const std::uint32_t* outEnd = nullptr) {
   int i = 0;
 #if defined(__SSE2__)
   if constexpr (!std::is_same_v<Four, std::nullptr_t>) {
@@ -505,8 +509,18 @@ void TintAndPutRow(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* ou
       const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four(src, dst));
     }
-    // The last few as four, taken and put back one by one (the row may end
-    // at the frame buffer's end).
+    if (const int rest = n - i; rest > 0 && in + i + 4 <= inEnd && out + i + 4 <= outEnd) {
+      // The last few as four with the pixels after them, which are put back
+      // as they were.
+      const __m128i keep = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(rest));
+      const __m128i src = tint(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      const __m128i put = four(src, dst);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_or_si128(_mm_and_si128(keep, put), _mm_andnot_si128(keep, dst)));
+      return;
+    }
+    // Else taken and put back one by one.
     if (const int rest = n - i; rest > 0) {
       auto take = [rest](const std::uint32_t* p) {
         __m128i v = _mm_cvtsi32_si128(static_cast<int>(p[0]));
@@ -529,11 +543,12 @@ void TintAndPutRow(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* ou
 }
 
 template <class F, class Lanes>
-void TintAndPut(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, F f, Lanes lanes) {
+void TintAndPut(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, F f, Lanes lanes,
+                const std::uint32_t* inEnd, const std::uint32_t* outEnd) {
   if (w.tinted())
-    TintAndPutRow<true>(w, in, out, n, f, lanes);
+    TintAndPutRow<true>(w, in, out, n, f, lanes, inEnd, outEnd);
   else
-    TintAndPutRow<false>(w, in, out, n, f, lanes);
+    TintAndPutRow<false>(w, in, out, n, f, lanes, inEnd, outEnd);
 }
 
 // The n texels at `in`, tinted, into `out` (which may be `in`); their
@@ -674,8 +689,10 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   thread_local std::vector<std::uint32_t> t_QuadTexels;
   const std::size_t texelCount = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
   if (t_QuadTexels.size() > kKeptQuadTexels && texelCount <= kKeptQuadTexels) t_QuadTexels = {};
-  if (t_QuadTexels.size() < texelCount) t_QuadTexels.resize(texelCount);
+  // Four past the end, for the last pixels of the last row.
+  if (t_QuadTexels.size() < texelCount + 4) t_QuadTexels.resize(texelCount + 4);
   std::uint32_t* const scratch = t_QuadTexels.data();
+  const std::uint32_t* const scratchEnd = scratch + t_QuadTexels.size();
   auto scratchRow = [scratch, area](int y, int left) {
     return scratch + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x);
   };
@@ -703,11 +720,16 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
     return target.pixels + static_cast<std::ptrdiff_t>(y + target.offset.y) * target.pitch + (left + target.offset.x);
   };
   const bool hasImage = image != nullptr;
+  // The clip lies inside the frame buffer, whose rows are `pitch` long.
+  const std::uint32_t* const targetEnd =
+      target.pixels + static_cast<std::ptrdiff_t>(target.clip.y + target.clip.h) * target.pitch;
   // Blends each row's texels into the frame buffer by f(src, dst), and by
   // lanes on two pixels at a time where it is given.
   auto blendBy = [&](auto f, auto lanes) {
     WalkRowsOf(walk, hasImage, area, spans, rows, row, scratchRow,
-               [&](int y, int left, const std::uint32_t* in, int n) { TintAndPut(walk, in, row(y, left), n, f, lanes); });
+               [&](int y, int left, const std::uint32_t* in, int n) {
+                 TintAndPut(walk, in, row(y, left), n, f, lanes, scratchEnd, targetEnd);
+               });
   };
   if (uniform < 0) {
 #if defined(__SSE2__)
