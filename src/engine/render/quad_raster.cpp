@@ -74,7 +74,7 @@ inline std::uint32_t PixelAlphaBlend(std::uint32_t s, std::uint32_t d) {
 }
 
 // channel * by / 255 (both 0 to 255), exactly, without dividing.
-inline std::uint32_t Modulate(std::uint32_t channel, std::uint32_t by) {
+[[maybe_unused]] inline std::uint32_t Modulate(std::uint32_t channel, std::uint32_t by) {
   const std::uint32_t n = channel * by;
   return (n + 1 + (n >> 8)) >> 8;
 }
