@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -120,8 +121,9 @@ class QuadWalk {
     const SDL_Color k = c[0].color;
     m_Ka = k.a, m_Kr = k.r, m_Kg = k.g, m_Kb = k.b;
 #if defined(__SSE2__)
-    m_Colour = _mm_setr_epi16(static_cast<short>(k.b), static_cast<short>(k.g), static_cast<short>(k.r),
-                              static_cast<short>(k.a), 0, 0, 0, 0);
+    const auto kb = static_cast<short>(k.b), kg = static_cast<short>(k.g), kr = static_cast<short>(k.r),
+               ka = static_cast<short>(k.a);
+    m_Colour = _mm_setr_epi16(kb, kg, kr, ka, kb, kg, kr, ka);
 #endif
   }
 
@@ -149,8 +151,10 @@ class QuadWalk {
           span.left = static_cast<int>(std::clamp<std::int64_t>(-q, span.left, span.right));
         else
           span.right = static_cast<int>(std::clamp<std::int64_t>(q + 1, span.left, span.right));
+        // Carried without a branch: it goes either way from row to row.
         q += dq, rem += dr;
-        if (rem >= d) rem -= d, ++q;
+        const std::int64_t carry = rem >= d ? 1 : 0;
+        rem -= carry * d, q += carry;
       }
     }
   }
@@ -163,6 +167,32 @@ class QuadWalk {
     const double cx = m_X0 + 0.5 - m_Ox, cy = y + 0.5 - m_Oy;
     s = cx * m_Dsdx + cy * m_Dsdy, t = cx * m_Dtdx + cy * m_Dtdy;
     for (int n = x - m_X0; n > 0; --n) s += m_Dsdx, t += m_Dtdx;
+  }
+
+  // (s, t) at the centre of pixel (x, y) worked out from the corner at once
+  // rather than stepped along the row: within StartError of the stepped ones.
+  void EdgeCoordinatesFrom(int y, int x, double& s, double& t) const {
+    const double cx = x + 0.5 - m_Ox, cy = y + 0.5 - m_Oy;
+    s = cx * m_Dsdx + cy * m_Dsdy, t = cx * m_Dtdx + cy * m_Dtdy;
+  }
+  // How far (in texels, along u and v) the texel coordinates from
+  // EdgeCoordinatesFrom may lie from those of EdgeCoordinatesAt anywhere in
+  // `area`: each of the at most area.w steps of a row rounds its sum by half
+  // a unit in the last place, 2^-53 of at most the largest |s| or |t| in the
+  // area, and so do the two products and their sum of either way.
+  void StartError(SDL_Rect area, double& du, double& dv) const {
+    double ms = 0, mt = 0;
+    for (const int x : {area.x, area.x + area.w - 1})
+      for (const int y : {area.y, area.y + area.h - 1}) {
+        const double cx = x + 0.5 - m_Ox, cy = y + 0.5 - m_Oy;
+        ms = std::max(ms, std::fabs(cx * m_Dsdx) + std::fabs(cy * m_Dsdy));
+        mt = std::max(mt, std::fabs(cx * m_Dtdx) + std::fabs(cy * m_Dtdy));
+      }
+    // Twice the rounding, for good measure.
+    const double perStep = 0x1p-52 * (area.w + 8.0);
+    const double es = ms * perStep, et = mt * perStep;
+    du = (std::fabs(m_Du.x) * es + std::fabs(m_Dv.x) * et) * m_Tw;
+    dv = (std::fabs(m_Du.y) * es + std::fabs(m_Dv.y) * et) * m_Th;
   }
 
   // The tinted texel under (s, t): the texel column or row under its
@@ -210,6 +240,9 @@ class QuadWalk {
     return (a << 24) | (r << 16) | (g << 8) | b;
 #endif
   }
+#if defined(__SSE2__)
+  __m128i colourLanes() const { return m_Colour; }
+#endif
   int texelsWide() const { return m_Tw; }
   int texelsHigh() const { return m_Th; }
 
@@ -234,7 +267,7 @@ class QuadWalk {
   int m_Tw = 1, m_Th = 1;
   std::uint32_t m_Ka = 255, m_Kr = 255, m_Kg = 255, m_Kb = 255;
 #if defined(__SSE2__)
-  __m128i m_Colour{};  // b, g, r, a in 16 bits each
+  __m128i m_Colour{};  // b, g, r, a in 16 bits each, twice
 #endif
 };
 
@@ -252,9 +285,6 @@ constexpr std::uint64_t kNearFix = 1u << 12;
 // steps of 2^-53 relative, stays far below kNearFix.
 constexpr double kFastReach = 1 << 14;
 
-// How many rows ahead the pixels to be drawn are fetched.
-constexpr int kPrefetchRows = 3;
-
 // `v` (within kFastReach texels) in fixed point, to the nearest step.
 std::uint64_t ToWalkFix(double v) {
   const double scaled = v * kWalkFixOne + 0.5;
@@ -263,68 +293,279 @@ std::uint64_t ToWalkFix(double v) {
   return static_cast<std::uint64_t>(whole);
 }
 
-// The rows [rows.y, rows.y + rows.h) of the quad within columns [rows.x,
-// rows.x + rows.w) (`spans` holds the rows of `area`): row(y, x) is where
-// pixel x of row y goes, and put(src, dst) what it becomes.
-template <bool kImage, bool kTint, class Row, class Put>
-void WalkRows(const QuadWalk& w, SDL_Rect area, const std::vector<RowSpan>& spans, SDL_Rect rows, Row row, Put put) {
-  const double ds = w.stepS(), dt = w.stepT();
-  const double stepU = w.texelStepU(), stepV = w.texelStepV();
-  const bool fastSteps = std::fabs(stepU) < kFastReach && std::fabs(stepV) < kFastReach;
-  const std::uint64_t du = fastSteps ? ToWalkFix(stepU) : 0, dv = fastSteps ? ToWalkFix(stepV) : 0;
-  const std::int64_t lastX = w.texelsWide() - 1, lastY = w.texelsHigh() - 1;
-  for (int y = rows.y; y < rows.y + rows.h; ++y) {
-    // The frame buffer seldom sits in the cache: its pixels a few rows on are
-    // asked for now, so that they arrive while these are drawn.
-    if (y + kPrefetchRows < rows.y + rows.h) {
-      const RowSpan ahead = spans[static_cast<std::size_t>(y + kPrefetchRows - area.y)];
-      const int from = std::max(ahead.left, rows.x), to = std::min(ahead.right, rows.x + rows.w);
-      if (from < to) {
-        __builtin_prefetch(row(y + kPrefetchRows, from), 1);
-        __builtin_prefetch(row(y + kPrefetchRows, to - 1), 1);
-      }
-    }
-    const RowSpan span = spans[static_cast<std::size_t>(y - area.y)];
-    const int left = std::max(span.left, rows.x), right = std::min(span.right, rows.x + rows.w);
-    if (left >= right) continue;
+// Whether a fixed-point coordinate lies within kNearFix of a texel's edge.
+inline bool NearTexelEdge(std::uint64_t f) {
+  return static_cast<std::uint32_t>(f + kNearFix) < static_cast<std::uint32_t>(2 * kNearFix);
+}
+
+// The texel (column or row) of a fixed-point coordinate.
+inline std::int64_t WholeTexel(std::uint64_t f) { return static_cast<std::int64_t>(f) >> 32; }
+
+// What the row walk of one quad works out once: the fixed-point steps of its
+// texel coordinates along a row.
+struct RowSteps {
+  double ds = 0, dt = 0;        // of the edge coordinates
+  double stepU = 0, stepV = 0;  // of the texel coordinates
+  bool fast = false;            // small enough for fixed point
+  std::uint64_t du = 0, dv = 0;
+  std::int64_t lastX = 0, lastY = 0;
+  // A row's fixed-point run may start from the edge coordinates worked out
+  // at its first pixel at once (they lie well within the run's margin of
+  // the stepped ones).
+  bool startAtOnce = false;
+};
+
+// How far from the stepped coordinates a run may start, in texels: the run's
+// own drift (2^-21) and this stay below kNearFix (2^-20).
+constexpr double kStartSlack = 0x1p-24;
+
+RowSteps StepsOf(const QuadWalk& w, SDL_Rect area) {
+  RowSteps r;
+  double eu = 0, ev = 0;
+  w.StartError(area, eu, ev);
+  r.startAtOnce = eu < kStartSlack && ev < kStartSlack;
+  r.ds = w.stepS(), r.dt = w.stepT();
+  r.stepU = w.texelStepU(), r.stepV = w.texelStepV();
+  r.fast = std::fabs(r.stepU) < kFastReach && std::fabs(r.stepV) < kFastReach;
+  r.du = r.fast ? ToWalkFix(r.stepU) : 0, r.dv = r.fast ? ToWalkFix(r.stepV) : 0;
+  r.lastX = w.texelsWide() - 1, r.lastY = w.texelsHigh() - 1;
+  return r;
+}
+
+// The pure fixed-point run over `n` pixels from (u, v): the texels into
+// `out`, up to the first pixel near a texel's edge, whose index it returns
+// (n when there is none) with (u, v) moved on to it. Without kClamp every
+// texel of the run is known to lie inside the picture.
+template <bool kClamp>
+int FetchFixedRun(const QuadWalk& w, const RowSteps& r, std::uint64_t& u, std::uint64_t& v, int n,
+                  std::uint32_t* out) {
+  for (int k = 0; k < n; ++k, u += r.du, v += r.dv) {
+    if (NearTexelEdge(u)) [[unlikely]]
+      return k;
+    if (NearTexelEdge(v)) [[unlikely]]
+      return k;
+    std::int64_t tx = WholeTexel(u), ty = WholeTexel(v);
+    if constexpr (kClamp) tx = std::clamp<std::int64_t>(tx, 0, r.lastX), ty = std::clamp<std::int64_t>(ty, 0, r.lastY);
+    out[k] = w.TexelOf<false>(static_cast<int>(tx), static_cast<int>(ty));
+  }
+  return n;
+}
+
+// The texels (as they are in the picture, untinted) under pixels [left,
+// right) of row y into `out`; plain white without a picture. Each is the
+// texel the pixel's double-precision edge coordinates (stepped across the
+// row from the area's first column) lie in. Most pixels are worked out in
+// fixed point alone: away from a texel's edge it gets the same texel. A
+// pixel near one (with whole-pixel corners, many lie exactly on one) takes
+// its texel from the stepped coordinates, which are stepped on from the
+// last such pixel of the row (or from the row's start) only then.
+template <bool kImage>
+void FetchRow(const QuadWalk& w, const RowSteps& r, int y, int left, int right, std::uint32_t* out) {
+  const int n = right - left;
+  if constexpr (!kImage) {
+    std::fill_n(out, n, 0xFFFFFFFFu);
+  } else {
     double s = 0, t = 0;
-    w.EdgeCoordinatesAt(y, left, s, t);
-    std::uint32_t* out = row(y, left);
-    if constexpr (kImage) {
-      double u0 = 0, v0 = 0;
-      w.TexelCoordinates(s, t, u0, v0);
-      const double run = right - left;
-      if (fastSteps && right - left <= kFastRun && std::fabs(u0) + std::fabs(stepU) * run < kFastReach &&
-          std::fabs(v0) + std::fabs(stepV) * run < kFastReach) {
-        std::uint64_t u = ToWalkFix(u0), v = ToWalkFix(v0);
-        for (int n = right - left; n > 0; --n, ++out, s += ds, t += dt, u += du, v += dv) {
-          std::int64_t tx = static_cast<std::int64_t>(u) >> 32, ty = static_cast<std::int64_t>(v) >> 32;
-          const bool near =
-              (((u + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix) | (((v + kNearFix) & 0xFFFFFFFFu) < 2 * kNearFix);
-          if (near) [[unlikely]] {
-            double uu = 0, vv = 0;
-            w.TexelCoordinates(s, t, uu, vv);
-            tx = TexelIndex(uu, w.texelsWide()), ty = TexelIndex(vv, w.texelsHigh());
-          }
-          tx = std::clamp<std::int64_t>(tx, 0, lastX), ty = std::clamp<std::int64_t>(ty, 0, lastY);
-          *out = put(w.TexelOf<kTint>(static_cast<int>(tx), static_cast<int>(ty)), *out);
+    if (r.startAtOnce)
+      w.EdgeCoordinatesFrom(y, left, s, t);
+    else
+      w.EdgeCoordinatesAt(y, left, s, t);
+    double u0 = 0, v0 = 0;
+    w.TexelCoordinates(s, t, u0, v0);
+    const double run = n;
+    if (r.fast && n <= kFastRun && std::fabs(u0) + std::fabs(r.stepU) * run < kFastReach &&
+        std::fabs(v0) + std::fabs(r.stepV) * run < kFastReach) {
+      std::uint64_t u = ToWalkFix(u0), v = ToWalkFix(v0);
+      // The coordinates move one way along the row: when its two ends lie
+      // inside the picture, so does every pixel between them.
+      const auto last = static_cast<std::uint64_t>(n - 1);
+      const std::int64_t tx0 = WholeTexel(u), tx1 = WholeTexel(u + last * r.du);
+      const std::int64_t ty0 = WholeTexel(v), ty1 = WholeTexel(v + last * r.dv);
+      const bool inside = std::min(tx0, tx1) >= 0 && std::max(tx0, tx1) <= r.lastX && std::min(ty0, ty1) >= 0 &&
+                          std::max(ty0, ty1) <= r.lastY;
+      // The pixel the stepped coordinates (s, t) are at; none yet when the
+      // row started from coordinates worked out at once.
+      int stepped = r.startAtOnce ? -1 : 0;
+      for (int k = 0;;) {
+        k += inside ? FetchFixedRun<false>(w, r, u, v, n - k, out + k) : FetchFixedRun<true>(w, r, u, v, n - k, out + k);
+        if (k == n) return;
+        if (stepped < 0) {
+          w.EdgeCoordinatesAt(y, left + k, s, t);
+          stepped = k;
         }
-        continue;
+        for (; stepped < k; ++stepped) s += r.ds, t += r.dt;
+        double uu = 0, vv = 0;
+        w.TexelCoordinates(s, t, uu, vv);
+        const int tx = TexelIndex(uu, w.texelsWide()), ty = TexelIndex(vv, w.texelsHigh());
+        out[k] = w.TexelOf<false>(tx, ty);
+        ++k, u += r.du, v += r.dv;
       }
     }
-    for (int n = right - left; n > 0; --n, ++out, s += ds, t += dt) *out = put(w.Texel<kImage, kTint>(s, t), *out);
+    if (r.startAtOnce) w.EdgeCoordinatesAt(y, left, s, t);
+    for (int k = 0; k < n; ++k, s += r.ds, t += r.dt) out[k] = w.Texel<true, false>(s, t);
   }
 }
 
-template <class Row, class Put>
+// The rows [rows.y, rows.y + rows.h) of the quad within columns [rows.x,
+// rows.x + rows.w) (`spans` holds the rows of `area`): row(y, x) is where
+// pixel x of row y goes, texels(y, x) where the texels of a row from pixel x
+// on are put, and put(y, x, texels, n) makes the n pixels from (x, y) of them.
+template <bool kImage, class Row, class Texels, class Put>
+void WalkRows(const QuadWalk& w, SDL_Rect area, const std::vector<RowSpan>& spans, SDL_Rect rows, Row row,
+              Texels texels, Put put) {
+  const RowSteps steps = StepsOf(w, area);
+  auto within = [&](int y, int& left, int& right) {
+    const RowSpan span = spans[static_cast<std::size_t>(y - area.y)];
+    left = std::max(span.left, rows.x), right = std::min(span.right, rows.x + rows.w);
+    return left < right;
+  };
+  // First every row's texels, then every row put together from them: the
+  // texels, stored one at a time, are long in memory when they are read
+  // four at a time (reading them back at once would wait for the stores).
+  for (int y = rows.y; y < rows.y + rows.h; ++y) {
+    int left = 0, right = 0;
+    if (!within(y, left, right)) continue;
+    FetchRow<kImage>(w, steps, y, left, right, texels(y, left));
+    // The frame buffer seldom sits in the cache: the row's pixels are asked
+    // for now, so that they have arrived when they are drawn.
+    const auto* first = reinterpret_cast<const char*>(row(y, left));
+    const auto* end = reinterpret_cast<const char*>(row(y, right - 1));
+    for (const char* p = first; p <= end; p += 64) __builtin_prefetch(p, 1);
+    __builtin_prefetch(end, 1);
+  }
+  for (int y = rows.y; y < rows.y + rows.h; ++y) {
+    int left = 0, right = 0;
+    if (within(y, left, right)) put(y, left, texels(y, left), right - left);
+  }
+}
+
+template <class Row, class Texels, class Put>
 void WalkRowsOf(const QuadWalk& w, bool image, SDL_Rect area, const std::vector<RowSpan>& spans, SDL_Rect rows, Row row,
-                Put put) {
-  const bool tint = w.tinted();
+                Texels texels, Put put) {
   if (image)
-    tint ? WalkRows<true, true>(w, area, spans, rows, row, put) : WalkRows<true, false>(w, area, spans, rows, row, put);
+    WalkRows<true>(w, area, spans, rows, row, texels, put);
   else
-    tint ? WalkRows<false, true>(w, area, spans, rows, row, put)
-         : WalkRows<false, false>(w, area, spans, rows, row, put);
+    WalkRows<false>(w, area, spans, rows, row, texels, put);
+}
+
+#if defined(__SSE2__)
+// Two pixels in 16 bits a channel (b, g, r, a, b, g, r, a) times a colour
+// laid out so, each channel as SDL modulates: n / 255 as (n + 1 + (n >> 8)) >> 8.
+inline __m128i TintLanes(__m128i px, __m128i colour) {
+  const __m128i n = _mm_mullo_epi16(px, colour);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+}
+
+// PixelAlphaBlend of two pixels at once, in 16 bits a channel.
+inline __m128i PixelAlphaBlendLanes(__m128i s, __m128i d) {
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  // Source times its alpha, but its alpha times 255.
+  const __m128i srcBy = _mm_or_si128(alpha, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));
+  const __m128i dstBy = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+  const __m128i sum =
+      _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, srcBy), 8), _mm_srli_epi16(_mm_mullo_epi16(d, dstBy), 8));
+  const __m128i full = _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255));
+  const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+  const __m128i out = _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, sum));
+  return _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out));
+}
+#endif
+
+#if defined(__SSE2__)
+// Four tinted pixels `s` blended over `d` as PixelAlphaBlend blends each;
+// four of full alpha are copied and four of none left, without the blend.
+inline __m128i PixelAlphaBlendFour(__m128i s, __m128i d) {
+  const auto opaque = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1)))) & 0x8888u;
+  if (opaque == 0x8888u) return s;
+  const __m128i zero = _mm_setzero_si128();
+  if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero))) & 0x8888u) == 0x8888u) return d;
+  const __m128i lo = PixelAlphaBlendLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+  const __m128i hi = PixelAlphaBlendLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// The n texels at `in`, tinted by the quad's colour, put into `out` by
+// f(tinted, destination) one pixel at a time, and, with SSE2, by
+// four(tinted, destination) four pixels at a time (null: one at a time
+// throughout). Memory before `inEnd` and `outEnd` may be read (and written
+// back unchanged) past the row's end.
+template <bool kTint, class F, class Four>
+void TintAndPutRow(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, F f,
+                   [[maybe_unused]] Four four, [[maybe_unused]] const std::uint32_t* inEnd = nullptr,
+                   [[maybe_unused]] const std::uint32_t* outEnd = nullptr) {
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (!std::is_same_v<Four, std::nullptr_t>) {
+    [[maybe_unused]] const __m128i colour = w.colourLanes(), zero = _mm_setzero_si128();
+    auto tint = [&](__m128i src) {
+      if constexpr (kTint)
+        src = _mm_packus_epi16(TintLanes(_mm_unpacklo_epi8(src, zero), colour),
+                               TintLanes(_mm_unpackhi_epi8(src, zero), colour));
+      return src;
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i src = tint(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four(src, dst));
+    }
+    if (const int rest = n - i; rest > 0 && in + i + 4 <= inEnd && out + i + 4 <= outEnd) {
+      // The last few as four with the pixels after them, which are put back
+      // as they were.
+      const __m128i keep = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(rest));
+      const __m128i src = tint(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      const __m128i put = four(src, dst);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_or_si128(_mm_and_si128(keep, put), _mm_andnot_si128(keep, dst)));
+      return;
+    }
+    // Else taken and put back one by one.
+    if (const int rest = n - i; rest > 0) {
+      auto take = [rest](const std::uint32_t* p) {
+        __m128i v = _mm_cvtsi32_si128(static_cast<int>(p[0]));
+        if (rest > 1) v = _mm_unpacklo_epi32(v, _mm_cvtsi32_si128(static_cast<int>(p[1])));
+        if (rest > 2) v = _mm_unpacklo_epi64(v, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+        return v;
+      };
+      __m128i put = four(tint(take(in + i)), take(out + i));
+      for (int k = 0; k < rest; ++k, put = _mm_srli_si128(put, 4))
+        out[i + k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(put));
+      return;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    std::uint32_t s = in[i];
+    if constexpr (kTint) s = w.Tint(s);
+    out[i] = f(s, out[i]);
+  }
+}
+
+template <class F, class Lanes>
+void TintAndPut(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, F f, Lanes lanes,
+                const std::uint32_t* inEnd, const std::uint32_t* outEnd) {
+  if (w.tinted())
+    TintAndPutRow<true>(w, in, out, n, f, lanes, inEnd, outEnd);
+  else
+    TintAndPutRow<false>(w, in, out, n, f, lanes, inEnd, outEnd);
+}
+
+// The n texels at `in`, tinted, into `out` (which may be `in`); their
+// alphas' AND and OR joined into `alphaAnd` and `alphaOr`.
+void TintRowInto(const QuadWalk& w, const std::uint32_t* in, std::uint32_t* out, int n, std::uint32_t& alphaAnd,
+                 std::uint32_t& alphaOr) {
+  auto copy = [](std::uint32_t s, std::uint32_t) { return s; };
+#if defined(__SSE2__)
+  auto copyLanes = [](__m128i s, __m128i) { return s; };
+#else
+  auto copyLanes = nullptr;
+#endif
+  if (out != in) std::memcpy(out, in, static_cast<std::size_t>(n) * 4);
+  if (w.tinted()) TintAndPutRow<true>(w, out, out, n, copy, copyLanes);
+  std::uint32_t a = alphaAnd << 24, o = alphaOr << 24;
+  for (int i = 0; i < n; ++i) a &= out[i], o |= out[i];
+  alphaAnd = a >> 24, alphaOr = o >> 24;
 }
 
 // Whether every pixel of the area lies inside the quad.
@@ -332,6 +573,9 @@ bool Covers(SDL_Rect area, const std::vector<RowSpan>& spans) {
   return std::all_of(spans.begin(), spans.end(),
                      [&](const RowSpan& r) { return r.left == area.x && r.right == area.x + area.w; });
 }
+
+// The texels kept between quads blended straight in, at most.
+constexpr std::size_t kKeptQuadTexels = 256 * 256;
 
 // The spans of the quad being drawn, kept between quads.
 thread_local std::vector<RowSpan> t_WalkSpans;
@@ -398,13 +642,11 @@ QuadPixelsInfo WalkQuadInto(const SDL_Surface* image, const CutQuad& quad, SDL_R
   std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
   std::uint32_t* base = pixels.data();
   auto row = [&](int y, int left) { return base + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x); };
-  auto put = [&](std::uint32_t src, std::uint32_t) {
-    alphaAnd &= src >> 24, alphaOr |= src >> 24;
-    return src;
-  };
+  // The texels go where their pixels go, and are tinted there.
+  auto put = [&](int, int, std::uint32_t* in, int n) { TintRowInto(walk, in, in, n, alphaAnd, alphaOr); };
   std::vector<RowSpan>& spans = t_WalkSpans;
   walk.Spans(area, spans);
-  WalkRowsOf(walk, image != nullptr, area, spans, area, row, put);
+  WalkRowsOf(walk, image != nullptr, area, spans, area, row, row, put);
   covered = Covers(area, spans);
   // Alphas all equal when their AND and OR agree.
   const bool sameAlpha = alphaAnd == alphaOr;
@@ -442,6 +684,18 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
   const QuadWalk walk(image, quad, area.x);
   std::vector<RowSpan>& spans = t_WalkSpans;
   walk.Spans(area, spans);
+  // The quad's texels are found first, then tinted and blended together
+  // (kept between quads; not for a large one).
+  thread_local std::vector<std::uint32_t> t_QuadTexels;
+  const std::size_t texelCount = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+  if (t_QuadTexels.size() > kKeptQuadTexels && texelCount <= kKeptQuadTexels) t_QuadTexels = {};
+  // Four past the end, for the last pixels of the last row.
+  if (t_QuadTexels.size() < texelCount + 4) t_QuadTexels.resize(texelCount + 4);
+  std::uint32_t* const scratch = t_QuadTexels.data();
+  const std::uint32_t* const scratchEnd = scratch + t_QuadTexels.size();
+  auto scratchRow = [scratch, area](int y, int left) {
+    return scratch + static_cast<std::ptrdiff_t>(y - area.y) * area.w + (left - area.x);
+  };
   // The copy SDL would make blends the area at one alpha when every pixel of
   // it lies inside the quad and they share one.
   int uniform = -1;
@@ -451,14 +705,8 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
     } else {
       // Alphas all equal when their AND and OR agree.
       std::uint32_t alphaAnd = 0xFF, alphaOr = 0;
-      thread_local std::vector<std::uint32_t> t_ScanRow;
-      t_ScanRow.resize(static_cast<std::size_t>(area.w));
-      auto scanRow = [&](int, int left) { return t_ScanRow.data() + (left - area.x); };
-      auto scan = [&](std::uint32_t src, std::uint32_t dst) {
-        alphaAnd &= src >> 24, alphaOr |= src >> 24;
-        return dst;
-      };
-      WalkRows<true, true>(walk, area, spans, area, scanRow, scan);
+      auto scan = [&](int, int, std::uint32_t* in, int n) { TintRowInto(walk, in, in, n, alphaAnd, alphaOr); };
+      WalkRows<true>(walk, area, spans, area, scratchRow, scratchRow, scan);
       if (alphaAnd == alphaOr) uniform = static_cast<int>(alphaAnd);
     }
   }
@@ -472,20 +720,51 @@ DirectBlend BlendQuadInto(const SDL_Surface* image, bool opaqueTexels, const Cut
     return target.pixels + static_cast<std::ptrdiff_t>(y + target.offset.y) * target.pitch + (left + target.offset.x);
   };
   const bool hasImage = image != nullptr;
+  // The clip lies inside the frame buffer, whose rows are `pitch` long.
+  const std::uint32_t* const targetEnd =
+      target.pixels + static_cast<std::ptrdiff_t>(target.clip.y + target.clip.h) * target.pitch;
+  // Blends each row's texels into the frame buffer by f(src, dst), and by
+  // lanes on two pixels at a time where it is given.
+  auto blendBy = [&](auto f, auto lanes) {
+    WalkRowsOf(walk, hasImage, area, spans, rows, row, scratchRow,
+               [&](int y, int left, const std::uint32_t* in, int n) {
+                 TintAndPut(walk, in, row(y, left), n, f, lanes, scratchEnd, targetEnd);
+               });
+  };
   if (uniform < 0) {
-    WalkRowsOf(walk, hasImage, area, spans, rows, row,
-               [](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); });
+#if defined(__SSE2__)
+    blendBy([](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); },
+            [](__m128i s, __m128i d) { return PixelAlphaBlendFour(s, d); });
+#else
+    blendBy([](std::uint32_t s, std::uint32_t d) { return PixelAlphaBlend(s, d); }, nullptr);
+#endif
     return DirectBlend::PerPixel;
   }
   const auto alpha = static_cast<std::uint32_t>(uniform);
-  if (alpha == 255)
-    WalkRowsOf(walk, hasImage, area, spans, rows, row, [](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; });
-  else if (alpha == 128)
-    WalkRowsOf(walk, hasImage, area, spans, rows, row,
-               [](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); });
-  else
-    WalkRowsOf(walk, hasImage, area, spans, rows, row,
-               [alpha](std::uint32_t s, std::uint32_t d) { return BlendConstantOther(s, d, alpha); });
+  if (alpha == 255) {
+#if defined(__SSE2__)
+    blendBy([](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; },
+            [](__m128i s, __m128i) { return _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u))); });
+#else
+    blendBy([](std::uint32_t s, std::uint32_t) { return s | 0xFF000000u; }, nullptr);
+#endif
+  } else if (alpha == 128) {
+#if defined(__SSE2__)
+    // Half of the sum in each channel, rounded down, and full alpha.
+    blendBy([](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); },
+            [](__m128i s, __m128i d) {
+              const __m128i zero = _mm_setzero_si128();
+              auto half = [](__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); };
+              const __m128i sum = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                                   half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+              return _mm_or_si128(sum, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+            });
+#else
+    blendBy([](std::uint32_t s, std::uint32_t d) { return BlendConstantHalf(s, d); }, nullptr);
+#endif
+  } else {
+    blendBy([alpha](std::uint32_t s, std::uint32_t d) { return BlendConstantOther(s, d, alpha); }, nullptr);
+  }
   return DirectBlend::Uniform;
 }
 
