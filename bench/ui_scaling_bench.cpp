@@ -82,6 +82,8 @@ void DrawCanvasElements(benchmark::State& state, bool direct) {
     }
     state.counters["graphics"] = ui.lastFrameStats().graphics;
     state.counters["drawCalls"] = ui.lastFrameStats().drawCalls;
+    state.counters["pixels"] = static_cast<double>(renderer.lastFrameStats().pixels);
+    state.counters["areas"] = renderer.lastFrameStats().areas;
     state.SetItemsProcessed(state.iterations() * count);
     renderer.SetTarget(nullptr);
   }
