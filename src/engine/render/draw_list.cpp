@@ -17,9 +17,18 @@ static_assert(sizeof(SDL_Vertex) == 20, "vertices are compared and hashed as byt
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
+// Eight bytes a step (the rest one by one): a draw's hash only tells
+// different draws apart quickly, every match is compared in full.
 void HashBytes(std::uint64_t& h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * kFnvPrime;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
 }
 template <typename T>
 void HashValue(std::uint64_t& h, const T& v) {
