@@ -7,6 +7,11 @@
 // of overdraw. The renderer knows the frame buffer, as the headless host's
 // does, so the batch blends its tinted and scaled quads straight into it;
 // the "Cached" run draws them as on a target whose pixels it cannot reach.
+// Nothing changes between frames, so a frame records its draws and compares
+// them with the last frame's: no pixel is drawn again. That work visits every
+// element's objects, and the "Visit" run times only a walk over the same
+// objects asking each for its graphics: what reaching 10,000 elements' objects
+// costs at all, against 1,000 that fit in a core's own cache.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -24,6 +29,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -31,7 +37,10 @@
 
 namespace {
 
-void DrawCanvasElements(benchmark::State& state, bool direct) {
+enum class CanvasRun { Direct, Cached, Visit };
+
+void DrawCanvasElements(benchmark::State& state, CanvasRun run) {
+  const bool direct = run == CanvasRun::Direct;
   const int count = static_cast<int>(state.range(0));
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   engine::Log::SetConsoleEnabled(false);
@@ -75,20 +84,35 @@ void DrawCanvasElements(benchmark::State& state, bool direct) {
     eng.Step(1.0f / 60);  // layout, text runs and grey copies are made once
     renderer.Render();
     SDL_RenderFlush(sdl);
+    std::vector<engine::Graphic*> found;
+    std::size_t graphics = 0;
     for (auto _ : state) {
+      if (run == CanvasRun::Visit) {
+        graphics = 0;
+        eng.ForEachObject([&](engine::GameObject& go) {
+          if (!go.activeInHierarchy()) return;
+          found.clear();
+          go.GetComponents<engine::Graphic>(found);
+          for (engine::Graphic* g : found) graphics += g->IsActiveAndEnabled();
+        });
+        benchmark::DoNotOptimize(graphics);
+        continue;
+      }
       renderer.Render();
       SDL_RenderFlush(sdl);
       benchmark::ClobberMemory();
     }
     state.counters["graphics"] = ui.lastFrameStats().graphics;
     state.counters["drawCalls"] = ui.lastFrameStats().drawCalls;
+    state.counters["pixels"] = static_cast<double>(renderer.lastFrameStats().pixels);
+    state.counters["areas"] = renderer.lastFrameStats().areas;
     state.SetItemsProcessed(state.iterations() * count);
     renderer.SetTarget(nullptr);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
-void BM_DrawCanvasElements(benchmark::State& state) { DrawCanvasElements(state, true); }
+void BM_DrawCanvasElements(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Direct); }
 BENCHMARK(BM_DrawCanvasElements)
     ->Arg(100)
     ->Arg(1000)
@@ -97,8 +121,17 @@ BENCHMARK(BM_DrawCanvasElements)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench_support::Fastest);
 
-void BM_DrawCanvasElementsCached(benchmark::State& state) { DrawCanvasElements(state, false); }
+void BM_DrawCanvasElementsCached(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Cached); }
 BENCHMARK(BM_DrawCanvasElementsCached)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("elements")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
+
+void BM_DrawCanvasElementsVisit(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Visit); }
+BENCHMARK(BM_DrawCanvasElementsVisit)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

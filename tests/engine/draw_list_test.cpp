@@ -269,3 +269,48 @@ TEST(DrawListTest, NeighbouringAreasJoinAndManyAreasBecomeTheWholeTarget) {
 }
 
 }  // namespace
+
+// The triangles of a list share its vertex and index arrays; a draw dropped
+// for touching no pixel, or everything dropped under a draw that covers the
+// target, must leave the arrays holding exactly the kept triangles, or the
+// next frame's comparison and drawing read another draw's vertices.
+TEST(DrawListTest, DroppedDrawsLeaveTheKeptTrianglesIntact) {
+  auto picture = Picture(16, 16);
+  auto triangle = [](float x, float y, Uint8 red) {
+    return std::vector<SDL_Vertex>{{{x, y}, {red, 80, 40, 255}, {0, 0}},
+                                   {{x + 20, y}, {red, 80, 40, 255}, {1, 0}},
+                                   {{x, y + 20}, {red, 80, 40, 200}, {0, 1}}};
+  };
+  const std::vector<int> indices{0, 1, 2};
+  const std::array<SDL_FPoint, 4> offTarget{SDL_FPoint{-90, -50}, {-70, -50}, {-70, -30}, {-90, -30}};
+  const std::array<SDL_FPoint, 4> wholeTarget{SDL_FPoint{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
+  enum class Between { Nothing, OffTargetQuad, OffTargetTriangles, CoveringFill };
+  for (Between between :
+       {Between::Nothing, Between::OffTargetQuad, Between::OffTargetTriangles, Between::CoveringFill}) {
+    SCOPED_TRACE(static_cast<int>(between));
+    auto record = [&](DrawList& list, bool withBetween) {
+      list.Begin(kW, kH);
+      list.AddTriangles(picture, triangle(5, 5, 200), indices);
+      if (withBetween) {
+        if (between == Between::OffTargetQuad) list.AddQuad(picture, offTarget, {0, 0, 1, 1}, {255, 255, 255, 255});
+        if (between == Between::OffTargetTriangles) list.AddTriangles(nullptr, triangle(-60, -60, 10), indices);
+      }
+      if (between == Between::CoveringFill) list.AddQuad(nullptr, wholeTarget, {0, 0, 1, 1}, {20, 30, 40, 255});
+      list.AddTriangles(nullptr, triangle(40, 30, 90), indices);
+    };
+    DrawList plain, dropped;
+    record(plain, false);
+    record(dropped, true);
+    ASSERT_EQ(plain.size(), dropped.size());
+    EXPECT_TRUE(ChangedAreas(plain, dropped).empty());
+    const DrawCommand& last = dropped[dropped.size() - 1];
+    ASSERT_EQ(last.kind, DrawCommand::Kind::Triangles);
+    ASSERT_EQ(last.vertexCount, 3u);
+    EXPECT_EQ(dropped.vertices(last)[0].position.x, 40);
+    EXPECT_EQ(dropped.vertices(last)[0].color.r, 90);
+    Target a, b;
+    a.Draw(plain);
+    b.Draw(dropped);
+    EXPECT_EQ(DifferentPixels(a.surface, b.surface), 0);
+  }
+}

@@ -17,9 +17,18 @@ static_assert(sizeof(SDL_Vertex) == 20, "vertices are compared and hashed as byt
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
+// Eight bytes a step (the rest one by one): a draw's hash only tells
+// different draws apart quickly, every match is compared in full.
 void HashBytes(std::uint64_t& h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * kFnvPrime;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
 }
 template <typename T>
 void HashValue(std::uint64_t& h, const T& v) {
@@ -60,22 +69,22 @@ SDL_Rect PixelsAround(float x0, float y0, float x1, float y1, const SDL_Rect& ta
 
 }  // namespace
 
-bool DrawCommand::SameAs(const DrawCommand& o) const {
-  if (hash != o.hash || kind != o.kind || clipped != o.clipped || !SameRect(bounds, o.bounds)) return false;
-  if (clipped && !SameRect(clip, o.clip)) return false;
-  switch (kind) {
-    case Kind::Fill:
-      return SameDrawColour(colour, o.colour);
-    case Kind::Quad:
-      return image.get() == o.image.get() && SameDrawColour(colour, o.colour) &&
-             std::memcmp(corners.data(), o.corners.data(), sizeof corners) == 0 &&
-             std::memcmp(&uv, &o.uv, sizeof uv) == 0;
-    case Kind::Triangles:
-      return image.get() == o.image.get() && vertices.size() == o.vertices.size() &&
-             indices.size() == o.indices.size() &&
-             (vertices.empty() ||
-              std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0) &&
-             (indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
+bool DrawList::SameDraw(std::size_t i, const DrawList& other, std::size_t j) const {
+  const DrawCommand& c = m_Commands[i];
+  const DrawCommand& o = other.m_Commands[j];
+  if (c.hash != o.hash || c.kind != o.kind || c.clipped != o.clipped || !SameRect(c.bounds, o.bounds)) return false;
+  if (c.clipped && !SameRect(c.clip, o.clip)) return false;
+  switch (c.kind) {
+    case DrawCommand::Kind::Fill:
+      return SameDrawColour(c.colour, o.colour);
+    case DrawCommand::Kind::Quad:
+      return c.image.get() == o.image.get() && SameDrawColour(c.colour, o.colour) &&
+             std::memcmp(c.corners.data(), o.corners.data(), sizeof c.corners) == 0 &&
+             std::memcmp(&c.uv, &o.uv, sizeof c.uv) == 0;
+    case DrawCommand::Kind::Triangles:
+      return c.image.get() == o.image.get() && c.vertexCount == o.vertexCount && c.indexCount == o.indexCount &&
+             std::memcmp(vertices(c), other.vertices(o), c.vertexCount * sizeof(SDL_Vertex)) == 0 &&
+             std::memcmp(indices(c), other.indices(o), c.indexCount * sizeof(int)) == 0;
   }
   return false;
 }
@@ -94,6 +103,8 @@ void DrawList::Begin(int width, int height, TextureCache* textures) {
 void DrawList::Clear() {
   for (std::size_t i = 0; i < m_Size; ++i) m_Commands[i].image.reset();
   m_Size = 0;
+  m_Vertices.clear();
+  m_Indices.clear();
 }
 
 DrawCommand& DrawList::Next() {
@@ -101,6 +112,7 @@ DrawCommand& DrawList::Next() {
   DrawCommand& c = m_Commands[m_Size];
   c.clipped = false;
   c.image.reset();
+  c.firstVertex = c.vertexCount = c.firstIndex = c.indexCount = 0;
   return c;
 }
 
@@ -148,8 +160,12 @@ void DrawList::AddTriangles(const std::shared_ptr<const SpriteImage>& image, con
   DrawCommand& c = Next();
   c.kind = DrawCommand::Kind::Triangles;
   c.image = image;
-  c.vertices.assign(vertices.begin(), vertices.end());
-  c.indices.assign(indices.begin(), indices.end());
+  c.firstVertex = static_cast<std::uint32_t>(m_Vertices.size());
+  c.vertexCount = static_cast<std::uint32_t>(vertices.size());
+  c.firstIndex = static_cast<std::uint32_t>(m_Indices.size());
+  c.indexCount = static_cast<std::uint32_t>(indices.size());
+  m_Vertices.insert(m_Vertices.end(), vertices.begin(), vertices.end());
+  m_Indices.insert(m_Indices.end(), indices.begin(), indices.end());
   float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
   for (const SDL_Vertex& v : vertices) {
     if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) {
@@ -170,6 +186,12 @@ void DrawList::Finish(DrawCommand& c, float x0, float y0, float x1, float y1) {
   if (m_Clipped) c.bounds = Intersection(c.bounds, m_Clip);
   if (Empty(c.bounds)) {
     c.image.reset();
+    if (c.kind == DrawCommand::Kind::Triangles) {
+      // Its triangles were the last ones added.
+      m_Vertices.resize(c.firstVertex);
+      m_Indices.resize(c.firstIndex);
+      c.vertexCount = c.indexCount = 0;
+    }
     return;
   }
   std::uint64_t h = kFnvOffset;
@@ -183,8 +205,8 @@ void DrawList::Finish(DrawCommand& c, float x0, float y0, float x1, float y1) {
     HashBytes(h, c.corners.data(), sizeof c.corners);
     HashValue(h, c.uv);
   } else {
-    HashBytes(h, c.vertices.data(), c.vertices.size() * sizeof(SDL_Vertex));
-    HashBytes(h, c.indices.data(), c.indices.size() * sizeof(int));
+    HashBytes(h, vertices(c), c.vertexCount * sizeof(SDL_Vertex));
+    HashBytes(h, indices(c), c.indexCount * sizeof(int));
   }
   c.hash = h;
   Keep(c);
@@ -197,6 +219,9 @@ void DrawList::Keep(DrawCommand& c) {
     for (std::size_t i = 0; i < at; ++i) m_Commands[i].image.reset();
     std::swap(m_Commands[0], c);
     m_Size = 0;
+    // Only fills and quads cover the target: no triangles are left.
+    m_Vertices.clear();
+    m_Indices.clear();
   }
   ++m_Size;
 }
@@ -230,9 +255,9 @@ std::vector<SDL_Rect> ChangedAreas(const DrawList& before, const DrawList& after
     return {SDL_Rect{0, 0, after.width(), after.height()}};
   const std::size_t n = before.size(), m = after.size();
   std::size_t head = 0;
-  while (head < n && head < m && before[head].SameAs(after[head])) ++head;
+  while (head < n && head < m && before.SameDraw(head, after, head)) ++head;
   std::size_t tail = 0;
-  while (tail < n - head && tail < m - head && before[n - 1 - tail].SameAs(after[m - 1 - tail])) ++tail;
+  while (tail < n - head && tail < m - head && before.SameDraw(n - 1 - tail, after, m - 1 - tail)) ++tail;
   const std::size_t bn = n - head - tail, am = m - head - tail;
   std::vector<SDL_Rect> out;
   if (bn == 0 && am == 0) return out;
@@ -246,10 +271,10 @@ std::vector<SDL_Rect> ChangedAreas(const DrawList& before, const DrawList& after
     auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& { return len[i * (am + 1) + j]; };
     for (std::size_t i = bn; i-- > 0;)
       for (std::size_t j = am; j-- > 0;)
-        at(i, j) = before[head + i].SameAs(after[head + j]) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
+        at(i, j) = before.SameDraw(head + i, after, head + j) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
                                                             : std::max(at(i + 1, j), at(i, j + 1));
     for (std::size_t i = 0, j = 0; i < bn && j < am;) {
-      if (before[head + i].SameAs(after[head + j])) {
+      if (before.SameDraw(head + i, after, head + j)) {
         keptBefore[i++] = keptAfter[j++] = 1;
       } else if (at(i + 1, j) >= at(i, j + 1)) {
         ++i;
@@ -326,6 +351,8 @@ void DrawListPixels(const DrawList& list, const SDL_Rect* area, SDL_Renderer* re
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   bool clipSet = false, clipKnown = false;
   SDL_Rect clipNow{};
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DrawCommand& c = list[i];
     SDL_Rect meets = Intersection(c.bounds, region);
@@ -352,7 +379,9 @@ void DrawListPixels(const DrawList& list, const SDL_Rect* area, SDL_Renderer* re
         batch.AddQuad(c.image, c.corners, c.uv, c.colour);
         break;
       case DrawCommand::Kind::Triangles:
-        batch.AddTriangles(c.image, c.vertices, c.indices);
+        vertices.assign(list.vertices(c), list.vertices(c) + c.vertexCount);
+        indices.assign(list.indices(c), list.indices(c) + c.indexCount);
+        batch.AddTriangles(c.image, vertices, indices);
         break;
     }
     if (eachApart) batch.Flush();

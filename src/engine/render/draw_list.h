@@ -46,12 +46,9 @@ struct DrawCommand {
   std::shared_ptr<const SpriteImage> image;  // quads and triangles; null for plain colour
   std::array<SDL_FPoint, 4> corners{};       // quads, as SpriteBatch::AddQuad takes them
   Rect uv;                                   // quads
-  std::vector<SDL_Vertex> vertices;          // triangles
-  std::vector<int> indices;                  // triangles
-  std::uint64_t hash = 0;                    // of everything above but the bounds
-
-  // The same draw: every field bit for bit, the image by identity.
-  bool SameAs(const DrawCommand& other) const;
+  // Triangles: their vertices and indices in the list's own arrays.
+  std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  std::uint64_t hash = 0;  // of everything above but the bounds
 };
 
 class DrawList {
@@ -81,6 +78,12 @@ class DrawList {
   int height() const { return m_Height; }
   std::size_t size() const { return m_Size; }
   const DrawCommand& operator[](std::size_t i) const { return m_Commands[i]; }
+  // A triangles draw's vertices and indices (count from the command).
+  const SDL_Vertex* vertices(const DrawCommand& c) const { return m_Vertices.data() + c.firstVertex; }
+  const int* indices(const DrawCommand& c) const { return m_Indices.data() + c.firstIndex; }
+  // Whether draw `i` of this list and draw `j` of `other` are the same draw:
+  // every field bit for bit, the image by identity.
+  bool SameDraw(std::size_t i, const DrawList& other, std::size_t j) const;
   // Forgets the draws (and the images they hold); the list stays sized.
   void Clear();
 
@@ -94,8 +97,12 @@ class DrawList {
   void Keep(DrawCommand& c);
   bool CoversTarget(const DrawCommand& c) const;
 
-  // Commands past m_Size are spare: their vectors keep their capacity.
+  // Commands past m_Size are spare. The triangles' vertices and indices lie
+  // in two arrays of the list, in draw order, so that recording and comparing
+  // a frame walk memory in order rather than a block per draw.
   std::vector<DrawCommand> m_Commands;
+  std::vector<SDL_Vertex> m_Vertices;
+  std::vector<int> m_Indices;
   std::size_t m_Size = 0;
   int m_Width = 0, m_Height = 0;
   bool m_Clipped = false;

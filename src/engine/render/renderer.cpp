@@ -17,20 +17,38 @@ namespace {
 // Textures of sprites nobody holds are freed this often (in frames).
 constexpr std::uint64_t kPurgeInterval = 300;
 
-std::vector<SpriteRenderer*> CollectSpriteRenderers() {
-  std::vector<SpriteRenderer*> out;
+// The enabled cameras (in depth order, ties in hierarchy order, as
+// Camera::allCameras lists them) and the sprite renderers with a sprite, in
+// one walk over the objects: a walk's cost is mostly reaching the objects.
+struct FrameDrawables {
+  std::vector<Camera*> cameras;
+  std::vector<SpriteRenderer*> sprites;
+};
+
+FrameDrawables CollectDrawables(bool withCameras) {
+  FrameDrawables out;
   Engine* engine = Engine::TryCurrent();
   if (!engine) return out;
   std::vector<SpriteRenderer*> onObject;
+  std::vector<Camera*> camsOnObject;
   engine->ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
     onObject.clear();
     go.GetComponents<SpriteRenderer>(onObject);
     for (SpriteRenderer* sr : onObject)
-      if (sr->IsActiveAndEnabled() && sr->sprite()) out.push_back(sr);
+      if (sr->IsActiveAndEnabled() && sr->sprite()) out.sprites.push_back(sr);
+    if (!withCameras) return;
+    camsOnObject.clear();
+    go.GetComponents<Camera>(camsOnObject);
+    for (Camera* c : camsOnObject)
+      if (c->IsActiveAndEnabled()) out.cameras.push_back(c);
   });
+  std::stable_sort(out.cameras.begin(), out.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
   return out;
 }
+
+std::vector<SpriteRenderer*> CollectSpriteRenderers() { return CollectDrawables(false).sprites; }
 
 std::vector<SpriteRenderer*> SelectAndSort(const Camera& camera, const std::vector<SpriteRenderer*>& all) {
   OrthoProjection proj = camera.projection();
@@ -172,8 +190,9 @@ void Renderer::Render() {
   }
   RenderContext ctx{m_Target, *m_Textures, list, width, height};
 
-  auto cameras = Camera::allCameras();
-  auto all = CollectSpriteRenderers();
+  FrameDrawables drawables = CollectDrawables(true);
+  const std::vector<Camera*>& cameras = drawables.cameras;
+  const std::vector<SpriteRenderer*>& all = drawables.sprites;
   for (Camera* cam : cameras) DrawCamera(*cam, all, ctx);
   list.SetClip(nullptr);
 

@@ -111,22 +111,51 @@ const std::vector<Graphic*>& Canvas::graphicsInOrder() {
   return m_Graphics;
 }
 
-std::vector<Canvas*> Canvas::AllInDrawOrder() {
+std::vector<Canvas*>& Canvas::Enabled() {
+  static std::vector<Canvas*> s_Enabled;
+  return s_Enabled;
+}
+
+std::vector<Canvas*> Canvas::AllInHierarchyOrder() {
   std::vector<Canvas*> out;
   Engine* engine = Engine::TryCurrent();
   if (!engine) return out;
+  std::vector<Canvas*> found;
   engine->ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
-    std::vector<Canvas*> found;
+    found.clear();
     go.GetComponents<Canvas>(found);
     for (Canvas* c : found)
       if (c->IsActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   });
-  // Layer ids are positions in the layer list, so they compare as draw order.
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  return out;
+}
+
+std::vector<Canvas*> Canvas::AllInDrawOrder() {
+  std::vector<Canvas*> out;
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) return out;
+  // The enabled canvases are known without a walk over every object; only
+  // the order of canvases that tie on layer and order needs the hierarchy.
+  for (Canvas* c : Enabled()) {
+    if (!c->IsActiveAndEnabled() || !c->gameObject().activeInHierarchy() || !c->isRootCanvas()) continue;
+    Scene* scene = c->gameObject().scene();
+    // Only the current engine's scenes are drawn.
+    if (!scene || engine->FindScene(scene->id()) != scene) continue;
+    out.push_back(c);
+  }
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->m_SortingLayer != b->m_SortingLayer) return a->m_SortingLayer < b->m_SortingLayer;
     return a->m_SortingOrder < b->m_SortingOrder;
-  });
+  };
+  std::sort(out.begin(), out.end(), before);
+  const bool tie = std::adjacent_find(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
+                     return !before(a, b) && !before(b, a);
+                   }) != out.end();
+  if (!tie) return out;
+  // Layer ids are positions in the layer list, so they compare as draw order.
+  out = AllInHierarchyOrder();
+  std::stable_sort(out.begin(), out.end(), before);
   return out;
 }
 
@@ -170,13 +199,19 @@ void Canvas::UpdateRootLayout() {
   rt->SetSizeDelta({key.pixelRect.width / m_ScaleFactor, key.pixelRect.height / m_ScaleFactor});
 }
 
+Canvas::~Canvas() { std::erase(Enabled(), this); }
+
 void Canvas::OnEnable() {
+  if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
   RectTransform::BumpHierarchyVersion();
   m_HasLayout = false;
   UpdateRootLayout();
 }
 
-void Canvas::OnDisable() { RectTransform::BumpHierarchyVersion(); }
+void Canvas::OnDisable() {
+  std::erase(Enabled(), this);
+  RectTransform::BumpHierarchyVersion();
+}
 
 void Canvas::LateUpdate(float /*dt*/) { UpdateRootLayout(); }
 

@@ -70,6 +70,7 @@ class Canvas : public Component {
   // late update and the UI drawing calls it again after cameras moved.
   void UpdateRootLayout();
 
+  ~Canvas() override;
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate(float dt) override;
@@ -89,6 +90,11 @@ class Canvas : public Component {
     Rect pixelRect;
     bool operator==(const LayoutKey&) const = default;
   };
+
+  // Every canvas between its OnEnable and its OnDisable (of any engine), so
+  // that listing the root canvases need not walk every object.
+  static std::vector<Canvas*>& Enabled();
+  static std::vector<Canvas*> AllInHierarchyOrder();
 
   std::vector<Graphic*> m_Graphics;
   std::uint64_t m_GraphicsVersion = 0;

@@ -81,7 +81,7 @@ bool Graphic::Raycast(Vec2 screenPoint, const Camera* eventCamera) const {
 }
 
 void Graphic::Draw(UiDrawContext& ctx) {
-  UiMesh mesh;
+  UiMesh& mesh = ctx.ScratchMesh();
   PopulateMesh(mesh);
   ApplyMeshModifiers(mesh);
   if (!mesh.indices.empty()) ctx.Draw(*this, mainTexture(), mesh);

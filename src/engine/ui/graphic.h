@@ -69,6 +69,16 @@ class UiDrawContext {
   // Draws `mesh` (in the graphic's local space) with `texture` (null: plain
   // colour), honouring the graphic's material (grey mode).
   virtual void Draw(Graphic& graphic, const std::shared_ptr<const SpriteImage>& texture, const UiMesh& mesh) = 0;
+  // An empty mesh for a graphic to build its triangles in before Draw. Its
+  // storage is kept from one graphic to the next, so a frame's meshes cost no
+  // allocations; it is emptied by every call.
+  UiMesh& ScratchMesh() {
+    m_Scratch.Clear();
+    return m_Scratch;
+  }
+
+ private:
+  UiMesh m_Scratch;
 };
 
 // A component on the same object as a graphic that changes the graphic's

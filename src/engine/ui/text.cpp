@@ -322,7 +322,7 @@ void Text::Draw(UiDrawContext& ctx) {
   if (lines.empty()) return;
   int px = PixelSize();
   float k = static_cast<float>(px) / static_cast<float>(m_FontSize);
-  UiMesh mesh;
+  UiMesh& mesh = ctx.ScratchMesh();
   for (const auto& line : lines) {
     auto image = TextCache::Global().Line(*font(), px, line.text);
     if (!image) continue;

@@ -90,8 +90,8 @@ void UiRenderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
   {
     CanvasDrawContext dc(ctx, camera);
     // Copied: a graphic's drawing must not see the list rebuilt under it.
-    std::vector<Graphic*> graphics = canvas.graphicsInOrder();
-    for (Graphic* g : graphics) {
+    m_Drawing = canvas.graphicsInOrder();
+    for (Graphic* g : m_Drawing) {
       g->Draw(dc);
       ++m_Stats.graphics;
     }

@@ -14,12 +14,14 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/renderer.h"
 
 namespace engine {
 
 class Canvas;
+class Graphic;
 class SpriteImage;
 
 class UiRenderer {
@@ -47,6 +49,8 @@ class UiRenderer {
   Renderer& m_Renderer;
   int m_PassId = 0;
   Stats m_Stats;
+  // The canvas's graphics as the frame draws them (kept, with its storage).
+  std::vector<Graphic*> m_Drawing;
 };
 
 }  // namespace engine

@@ -140,6 +140,35 @@ TEST_F(CanvasTest, CanvasesDrawBySortingLayerThenOrderThenHierarchy) {
   EXPECT_EQ(Canvas::AllInDrawOrder(), (std::vector<Canvas*>{&low, &first, &high, &ui}));
 }
 
+// Canvases whose layers and orders all differ are listed from the enabled
+// ones alone, without walking the hierarchy: only drawable root canvases of
+// this engine may be listed, and each one while it is drawable.
+TEST_F(CanvasTest, DistinctlyOrderedCanvasesAreListedOnlyWhileDrawableRoots) {
+  Canvas& third = MakeCanvas("Third");
+  third.SetSortingOrder(3);
+  Canvas& first = MakeCanvas("First");
+  first.SetSortingOrder(1);
+  Canvas& second = MakeCanvas("Second");
+  second.SetSortingOrder(2);
+  // A canvas below another one is drawn as part of it, whatever its order.
+  RectTransform& panel = MakeRect("Panel", first.transform(), {}, {100, 100});
+  panel.gameObject().AddComponent<Canvas>().SetSortingOrder(-5);
+  EXPECT_EQ(Canvas::AllInDrawOrder(), (std::vector<Canvas*>{&first, &second, &third}));
+
+  second.gameObject().SetActive(false);
+  EXPECT_EQ(Canvas::AllInDrawOrder(), (std::vector<Canvas*>{&first, &third}));
+  second.gameObject().SetActive(true);
+  EXPECT_EQ(Canvas::AllInDrawOrder(), (std::vector<Canvas*>{&first, &second, &third}));
+
+  // Moved below another canvas, a root canvas is no longer listed on its own.
+  second.transform().SetParent(&third.transform());
+  EXPECT_EQ(Canvas::AllInDrawOrder(), (std::vector<Canvas*>{&first, &third}));
+
+  Destroy(&first.gameObject());
+  host.Step();
+  EXPECT_EQ(Canvas::AllInDrawOrder(), (std::vector<Canvas*>{&third}));
+}
+
 // Accepts points right of a screen x only.
 class RightOf : public Component, public ICanvasRaycastFilter {
  public:
