@@ -11,7 +11,9 @@
 // them with the last frame's: no pixel is drawn again. That work visits every
 // element's objects, and the "Visit" run times only a walk over the same
 // objects asking each for its graphics: what reaching 10,000 elements' objects
-// costs at all, against 1,000 that fit in a core's own cache.
+// costs at all, against 1,000 that fit in a core's own cache. The
+// "FullRedraw" run draws every element's pixels again each frame, as the
+// frame after a scene change or with --full-redraw does.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -37,10 +39,10 @@
 
 namespace {
 
-enum class CanvasRun { Direct, Cached, Visit };
+enum class CanvasRun { Direct, Cached, Visit, FullRedraw };
 
 void DrawCanvasElements(benchmark::State& state, CanvasRun run) {
-  const bool direct = run == CanvasRun::Direct;
+  const bool direct = run == CanvasRun::Direct || run == CanvasRun::FullRedraw;
   const int count = static_cast<int>(state.range(0));
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   engine::Log::SetConsoleEnabled(false);
@@ -54,6 +56,7 @@ void DrawCanvasElements(benchmark::State& state, CanvasRun run) {
   {
     engine::Renderer renderer(eng);
     renderer.SetTarget(sdl, direct ? surface : nullptr);
+    renderer.SetFullRedraw(run == CanvasRun::FullRedraw);
     engine::UiRenderer ui(renderer);
 
     engine::RectTransform& root = engine::CreateUiObject("Canvas");
@@ -132,6 +135,15 @@ BENCHMARK(BM_DrawCanvasElementsCached)
 
 void BM_DrawCanvasElementsVisit(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Visit); }
 BENCHMARK(BM_DrawCanvasElementsVisit)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("elements")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench_support::Fastest);
+
+void BM_DrawCanvasElementsFullRedraw(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::FullRedraw); }
+BENCHMARK(BM_DrawCanvasElementsFullRedraw)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
