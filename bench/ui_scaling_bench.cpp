@@ -115,40 +115,22 @@ void DrawCanvasElements(benchmark::State& state, CanvasRun run) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
+// 100, 1,000 and 10,000 elements, each run's fastest repetition reported.
+void CanvasSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(10000)->ArgName("elements");
+  b->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench_support::Fastest);
+}
+
 void BM_DrawCanvasElements(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Direct); }
-BENCHMARK(BM_DrawCanvasElements)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("elements")
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", bench_support::Fastest);
+BENCHMARK(BM_DrawCanvasElements)->Apply(CanvasSizes);
 
 void BM_DrawCanvasElementsCached(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Cached); }
-BENCHMARK(BM_DrawCanvasElementsCached)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("elements")
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", bench_support::Fastest);
+BENCHMARK(BM_DrawCanvasElementsCached)->Apply(CanvasSizes);
 
 void BM_DrawCanvasElementsVisit(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::Visit); }
-BENCHMARK(BM_DrawCanvasElementsVisit)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("elements")
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", bench_support::Fastest);
+BENCHMARK(BM_DrawCanvasElementsVisit)->Apply(CanvasSizes);
 
 void BM_DrawCanvasElementsFullRedraw(benchmark::State& state) { DrawCanvasElements(state, CanvasRun::FullRedraw); }
-BENCHMARK(BM_DrawCanvasElementsFullRedraw)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("elements")
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", bench_support::Fastest);
+BENCHMARK(BM_DrawCanvasElementsFullRedraw)->Apply(CanvasSizes);
 
 }  // namespace

@@ -145,20 +145,14 @@ std::optional<BakeResult> BakeInto(const SDL_Surface* image, const std::array<SD
   }
   // A quad reaching beyond the row walk's whole numbers (far off the
   // target, mostly clipped away) is drawn pixel by pixel.
+  // CutParallelogram refused a quad without area, so det is not zero.
   const std::array<SDL_Vertex, 4>& c = cut->corners;
   const SDL_FPoint o = c[0].position;
   const SDL_FPoint a{c[1].position.x - o.x, c[1].position.y - o.y};
   const SDL_FPoint b{c[3].position.x - o.x, c[3].position.y - o.y};
   const double det = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
-  if (std::fabs(det) < 1e-6) return std::nullopt;
-
-  float x0 = o.x, x1 = o.x, y0 = o.y, y1 = o.y;
-  for (const SDL_Vertex& v : c) {
-    x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
-    y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
-  }
-  int px0 = std::max(PixelAt(x0), bounds.x), px1 = std::min(PixelAt(x1), bounds.x + bounds.w);
-  int py0 = std::max(PixelAt(y0), bounds.y), py1 = std::min(PixelAt(y1), bounds.y + bounds.h);
+  int px0 = std::max(cut->x0, bounds.x), px1 = std::min(cut->x1, bounds.x + bounds.w);
+  int py0 = std::max(cut->y0, bounds.y), py1 = std::min(cut->y1, bounds.y + bounds.h);
   BakeResult out;
   out.area = {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
   pixels.clear();
