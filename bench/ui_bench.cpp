@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_renderer.h"
+#include "software_screen.h"
 
 namespace {
 
@@ -140,15 +141,9 @@ BENCHMARK(BM_HitTestBruteForceCachedShapes);
 // panels, 200 sprite images (every fourth one filled), 50 grey images and 50
 // labels, drawn into a software frame buffer.
 void BM_DrawCanvas500(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  engine::Log::SetConsoleEnabled(false);
-  engine::EngineSettings settings;
-  settings.screenWidth = 640;
-  settings.screenHeight = 1136;
-  engine::Engine eng(settings);
-  engine::RegisterEngine(eng);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  bench_support::SoftwareScreen screen;
+  engine::Engine& eng = screen.eng;
+  SDL_Renderer* sdl = screen.sdl;
   {
     engine::Renderer renderer(eng);
     renderer.SetTarget(sdl);
@@ -190,8 +185,6 @@ void BM_DrawCanvas500(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 500);
     renderer.SetTarget(nullptr);
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DrawCanvas500)->Unit(benchmark::kMillisecond);
 

@@ -36,6 +36,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_renderer.h"
+#include "software_screen.h"
 
 namespace {
 
@@ -44,15 +45,10 @@ enum class CanvasRun { Direct, Cached, Visit, FullRedraw };
 void DrawCanvasElements(benchmark::State& state, CanvasRun run) {
   const bool direct = run == CanvasRun::Direct || run == CanvasRun::FullRedraw;
   const int count = static_cast<int>(state.range(0));
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  engine::Log::SetConsoleEnabled(false);
-  engine::EngineSettings settings;
-  settings.screenWidth = 640;
-  settings.screenHeight = 1136;
-  engine::Engine eng(settings);
-  engine::RegisterEngine(eng);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  bench_support::SoftwareScreen screen;
+  engine::Engine& eng = screen.eng;
+  SDL_Surface* surface = screen.surface;
+  SDL_Renderer* sdl = screen.sdl;
   {
     engine::Renderer renderer(eng);
     renderer.SetTarget(sdl, direct ? surface : nullptr);
@@ -112,8 +108,6 @@ void DrawCanvasElements(benchmark::State& state, CanvasRun run) {
     state.SetItemsProcessed(state.iterations() * count);
     renderer.SetTarget(nullptr);
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 // 100, 1,000 and 10,000 elements, each run's fastest repetition reported.
 void CanvasSizes(benchmark::internal::Benchmark* b) {
